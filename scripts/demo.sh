@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian machine, builds, writes the demo database and runs the reference host on it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+scripts/build.sh
+BIN="${BUILD_DIR:-build}/apps/ctbhost/ctbhost"
+DB="${CTB_DEMO_DB:-${BUILD_DIR:-build}/demo.sqlite}"
+[ -f "$DB" ] || "$BIN" demo-db "$DB"
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    exec "$BIN" --db "$DB" "$@"
+else
+    exec "$BIN" batch --db "$DB" "$@"
+fi
