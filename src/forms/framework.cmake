@@ -1,0 +1,1 @@
+# Base forms and the report print form: target ctb_forms.

@@ -1,0 +1,1 @@
+# TNumEdit and TF_Preview: target ctb_preview.

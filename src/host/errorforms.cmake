@@ -1,0 +1,1 @@
+# TF_Erro and TF_ProcessarContabilizacaoInconsistencia: target ctb_errorforms.

@@ -1,0 +1,1 @@
+# Entry points and lifecycle: targets ctb_host and ctbreports.
