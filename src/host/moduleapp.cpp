@@ -1,0 +1,250 @@
+#include "host/moduleapp.h"
+
+#include "db/datamodule.h"
+#include "host/exiberelatorio.h"
+#include "host/formatsettings.h"
+#include "host/reportforms.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace ctb::host {
+
+namespace {
+
+QObject* createDataModule() {
+    DataModule_Library = new TDataModule_Library();
+    return DataModule_Library;
+}
+
+void clearDataModule() {
+    DataModule_Library = nullptr;
+}
+
+// The load sequence. Every module-wide object has its place here, in the order it is created at load
+// and freed by LibExit; a class that is not part of the module yet keeps its place with no factory.
+constexpr SharedObjectSlot kSharedObjects[] = {
+    // The search dialogs, created unshown for the consultation forms of the family.
+    {"F_PesquisaGlobal", "TF_PesquisaGlobal", nullptr, nullptr},
+    {"F_PesquisaGlobal2", "TF_PesquisaGlobal2", nullptr, nullptr},
+    {"F_PesquisaGlobal5", "TF_PesquisaGlobal5", nullptr, nullptr},
+    {"F_PesquisaGlobal5Report", "TF_PesquisaGlobal5Report", nullptr, nullptr},
+    // The error form; its Translate becomes the module's exception handler at DBSync.
+    {"F_Erro", "TF_Erro", nullptr, nullptr},
+    // The data module with the session object Database1 (unconnected until DBSync or a first query).
+    {"DataModule_Library", "TDataModule_Library", &createDataModule, &clearDataModule},
+};
+
+// The handler DBSync installs: F_Erro.Translate once the error form is part of the module. Until then
+// no handler of the module is installed and errors inside its windows get the standard error box.
+ExceptionHandler errorFormHandler() {
+    return {};
+}
+
+// Arguments of a QApplication the module creates for a host that has none; they must outlive it.
+int g_argc = 1;
+char g_arg0[] = "ctbreports";
+char* g_argv[] = {g_arg0, nullptr};
+
+bool hasWidgetApplication() {
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+} // namespace
+
+std::span<const SharedObjectSlot> sharedObjectSlots() {
+    return kSharedObjects;
+}
+
+ModuleApplication& ModuleApplication::instance() {
+    // Never destroyed by the runtime: unload() decides what is freed, and when.
+    static ModuleApplication* app = new ModuleApplication();
+    return *app;
+}
+
+void ModuleApplication::requireUsable(const char* what) const {
+    if (m_state == ModuleState::Finalised)
+        throw Error(QStringLiteral("%1 was called after LibExit; the module can only be unloaded now")
+                        .arg(QLatin1String(what)));
+    if (m_state == ModuleState::Unloaded)
+        throw Error(QStringLiteral("%1 was called while the module is not loaded").arg(QLatin1String(what)));
+}
+
+void ModuleApplication::load() {
+    if (m_state != ModuleState::Unloaded)
+        throw Error(QStringLiteral("The module is already loaded"));
+    m_state = ModuleState::Loaded;
+    m_activeLanguage = 1;
+    registerBuiltInReportForms();
+    // Windows need a QApplication: without one yet, the objects follow as soon as it exists.
+    if (hasWidgetApplication())
+        ensureSharedObjects();
+    formatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
+}
+
+void ModuleApplication::ensureSharedObjects() {
+    if (m_sharedObjectsCreated)
+        return;
+    m_sharedObjectsCreated = true;
+    for (const SharedObjectSlot& slot : kSharedObjects) {
+        if (!slot.create)
+            continue;
+        QObject* object = slot.create();
+        m_shared.push_back({&slot, object});
+    }
+}
+
+void ModuleApplication::ensureApplication() {
+    if (!QCoreApplication::instance()) {
+        m_ownApplication = new QApplication(g_argc, g_argv);
+        return;
+    }
+    if (!hasWidgetApplication())
+        throw Error(QStringLiteral(
+            "The host's application object is not a QApplication; the module's windows need one"));
+}
+
+void ModuleApplication::installExceptionHandler() {
+    m_handler = errorFormHandler();
+    m_handlerInstalled = static_cast<bool>(m_handler);
+    if (m_handlerInstalled)
+        setExceptionHandler(m_handler);
+    else
+        clearExceptionHandler();
+}
+
+void ModuleApplication::dbSync(quintptr handle) {
+    requireUsable("DBSync");
+    // 1. The module's application object gets its window system: the host's, or its own.
+    ensureApplication();
+    ensureSharedObjects();
+    // 2. From here on an error inside a handler of a module window reaches the module's handler.
+    installExceptionHandler();
+    if (!DataModule_Library || !DataModule_Library->Database1)
+        throw Error(QStringLiteral("The data module of the module does not exist"));
+    TDatabase& database = *DataModule_Library->Database1;
+    // 3. Every dataset closed, then the session object: an own connection is closed, a borrowed one
+    //    only let go.
+    database.closeDatasets();
+    database.close();
+    if (m_state == ModuleState::Attached)
+        m_state = ModuleState::Loaded;
+    // 4. The host's connection becomes the session object's.
+    database.attachHandle(handle);
+    // 5. The host's parameter rows, read and consumed through that connection.
+    const QString parameters = ImportaParametrosSessao();
+    // 6. The list can only be replaced while detached.
+    database.close();
+    database.setParamsText(parameters);
+    database.attachHandle(handle);
+    // 7. The interface language.
+    m_activeLanguage = database.params().intValue(QStringLiteral("LANGUAGE"), 1);
+    m_state = ModuleState::Attached;
+}
+
+void ModuleApplication::reportExport(const QString& className, bool modal) {
+    requireUsable("A report export");
+    if (!hasWidgetApplication())
+        throw Error(QStringLiteral("There is no QApplication in the process yet; call DBSync first"));
+    ensureSharedObjects();
+    std::erase_if(m_reportForms, [](const ReportForm& entry) { return entry.form.isNull(); });
+    QWidget* form = createReportForm(className);
+    m_reportForms.push_back({className, form});
+    ExibeRelatorio(form, modal);
+}
+
+void ModuleApplication::freeReportForms() {
+    for (ReportForm& entry : m_reportForms)
+        delete entry.form.data();
+    m_reportForms.clear();
+}
+
+void ModuleApplication::freeSharedObjects(bool widgetsToo) {
+    for (Owned& owned : m_shared) {
+        if (owned.slot->clearReference)
+            owned.slot->clearReference();
+        QObject* object = owned.object.data();
+        if (object && (widgetsToo || !object->isWidgetType()))
+            delete object;
+    }
+    m_shared.clear();
+}
+
+void ModuleApplication::libExit() {
+    if (m_state == ModuleState::Finalised)
+        throw Error(QStringLiteral("LibExit was already called"));
+    requireUsable("LibExit");
+    // Modeless report forms still open go first: they may use the data module and the error form.
+    freeReportForms();
+    if (m_handlerInstalled)
+        clearExceptionHandler();
+    m_handler = nullptr;
+    m_handlerInstalled = false;
+    freeSharedObjects(true);
+    if (m_ownApplication) {
+        delete m_ownApplication;
+        m_ownApplication = nullptr;
+    }
+    m_state = ModuleState::Finalised;
+}
+
+void ModuleApplication::unload() noexcept {
+    if (m_state == ModuleState::Unloaded)
+        return;
+    try {
+        if (m_state != ModuleState::Finalised) {
+            std::fprintf(stderr, "ctbreports: the library is being unloaded without LibExit; the host must "
+                                 "call LibExit first. Freeing what can still be freed.\n");
+            std::fflush(stderr);
+            // Windows can only be freed while their application object lives; without it they are
+            // left to the process's end.
+            const bool windowSystemAlive = QCoreApplication::instance() != nullptr;
+            if (windowSystemAlive)
+                freeReportForms();
+            else
+                m_reportForms.clear();
+            if (m_handlerInstalled)
+                clearExceptionHandler();
+            m_handler = nullptr;
+            m_handlerInstalled = false;
+            freeSharedObjects(windowSystemAlive);
+            if (m_ownApplication && windowSystemAlive)
+                delete m_ownApplication;
+            m_ownApplication = nullptr;
+        }
+    } catch (...) {
+        std::fprintf(stderr, "ctbreports: freeing the module's objects at unload failed\n");
+    }
+    m_shared.clear();
+    m_reportForms.clear();
+    m_sharedObjectsCreated = false;
+    m_activeLanguage = 1;
+    m_state = ModuleState::Unloaded;
+}
+
+QStringList ModuleApplication::sharedObjectNames() const {
+    QStringList names;
+    for (const Owned& owned : m_shared)
+        if (owned.object)
+            names << QString::fromLatin1(owned.slot->instanceName);
+    return names;
+}
+
+QList<QWidget*> ModuleApplication::reportForms() const {
+    QList<QWidget*> forms;
+    for (const ReportForm& entry : m_reportForms)
+        if (entry.form)
+            forms << entry.form.data();
+    return forms;
+}
+
+QWidget* ModuleApplication::reportReference(const QString& className) const {
+    for (auto it = m_reportForms.rbegin(); it != m_reportForms.rend(); ++it)
+        if (it->className == className && it->form)
+            return it->form.data();
+    return nullptr;
+}
+
+} // namespace ctb::host

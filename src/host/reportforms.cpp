@@ -1,0 +1,50 @@
+#include "host/reportforms.h"
+
+#include "host/errors.h"
+
+#include <QMap>
+#include <QWidget>
+
+namespace ctb::host {
+
+namespace {
+QMap<QString, ReportFormFactory>& registry() {
+    static QMap<QString, ReportFormFactory> factories;
+    return factories;
+}
+} // namespace
+
+void registerReportForm(const QString& className, ReportFormFactory factory) {
+    registry().insert(className, std::move(factory));
+}
+
+void unregisterReportForm(const QString& className) {
+    registry().remove(className);
+}
+
+bool isReportFormRegistered(const QString& className) {
+    return registry().contains(className);
+}
+
+QStringList registeredReportForms() {
+    return registry().keys();
+}
+
+QWidget* createReportForm(const QString& className) {
+    const auto it = registry().constFind(className);
+    if (it == registry().constEnd() || !*it)
+        throw Error(
+            QStringLiteral("The report form %1 is not available in this build of the module").arg(className));
+    QWidget* form = (*it)();
+    if (!form)
+        throw Error(QStringLiteral("The report form %1 could not be created").arg(className));
+    return form;
+}
+
+void registerBuiltInReportForms() {
+    // The statement forms join here as they are built:
+    //   "TF_RDemonstrativoResultadoExercicio"  (income statement)
+    //   "TF_RBalancoPatrimonialFinanceiro"     (financial balance sheet)
+}
+
+} // namespace ctb::host
