@@ -1,1 +1,26 @@
 # Base forms and the report print form: target ctb_forms.
+add_library(ctb_forms STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/formutil.h ${CMAKE_CURRENT_LIST_DIR}/formutil.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/globalform.h ${CMAKE_CURRENT_LIST_DIR}/globalform.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/singleform.h ${CMAKE_CURRENT_LIST_DIR}/singleform.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/consultform.h ${CMAKE_CURRENT_LIST_DIR}/consultform.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/printform.h ${CMAKE_CURRENT_LIST_DIR}/printform.cpp)
+target_link_libraries(ctb_forms PUBLIC ctb_preview)
+foreach(dep ctb_report ctb_db)
+    if(TARGET ${dep})
+        target_link_libraries(ctb_forms PUBLIC ${dep})
+    endif()
+endforeach()
+# Toolbar pictures (resource object linked into whatever links ctb_forms).
+qt_add_resources(ctb_forms forms_icons
+    PREFIX /forms
+    BASE ${CMAKE_CURRENT_LIST_DIR}
+    FILES ${CMAKE_CURRENT_LIST_DIR}/icons/forms_sair.png
+          ${CMAKE_CURRENT_LIST_DIR}/icons/forms_imprime.png
+          ${CMAKE_CURRENT_LIST_DIR}/icons/forms_visualiza.png
+          ${CMAKE_CURRENT_LIST_DIR}/icons/forms_localiza.png
+          ${CMAKE_CURRENT_LIST_DIR}/icons/forms_detalhe.png
+          ${CMAKE_CURRENT_LIST_DIR}/icons/forms_grafico.png
+          ${CMAKE_CURRENT_LIST_DIR}/icons/forms_exportar.png
+          ${CMAKE_CURRENT_LIST_DIR}/icons/forms_envia.png)
+ctb_warnings(ctb_forms)

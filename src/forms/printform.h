@@ -1,0 +1,86 @@
+#pragma once
+// TF_Print_Form5: the base of every report parameter form. A report form adds its parameter controls,
+// queries and report, and publishes one handler, B_VisualizaClick, that both Visualiza and Imprime
+// reach (Imprime rebound to it in the report form's constructor); the pressed button is the Sender.
+// Creation (CreateForm) wraps the two buttons so the handler cannot be entered again while it runs.
+
+#include "forms/formutil.h"
+
+#include <QDialog>
+
+class QFrame;
+class QVBoxLayout;
+
+namespace ctb {
+
+class TQuery;
+class TppReport;
+class TF_Preview;
+
+// The preview window of the running preview, if any (module-wide).
+extern TF_Preview* F_Preview;
+
+class TF_Print_Form5 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_Print_Form5(QWidget* parent = nullptr);
+    ~TF_Print_Form5() override;
+
+    PrintDialogSetup PrintDialog1;
+    QFrame* Panel_ToolBar = nullptr;
+    QFrame* Panel_TopToolBar = nullptr;
+    QWidget* ToolBar1 = nullptr;
+    SpeedButton* B_Sair = nullptr;
+    SpeedButton* B_Imprime = nullptr;
+    SpeedButton* B_Visualiza = nullptr;
+    QFrame* Bevel_Panel = nullptr;
+    SpeedButton* B_Envia = nullptr;
+    SpeedButton* B_Exportar = nullptr;
+    QWidget* ToolButton1 = nullptr;
+
+    // Declared for descendants; the base never uses them.
+    TQuery* MainTable = nullptr;
+    TppReport* ppRelatorio = nullptr;
+    int QuantidadeColunas = 0;
+    int forma_exportar = 0;
+    QString caminho;
+
+    // Captures the handlers bound to B_Visualiza and B_Imprime and puts the guarded wrappers in their
+    // place. Run by CreateForm once the most derived form is built.
+    virtual void FormCreate(QObject* Sender);
+    // Runs on every show of the form; report forms call it first.
+    virtual void FormShow(QObject* Sender);
+    // Enter (#13) moves to the next control and is cleared, except in a classic data grid (next
+    // column, first after the last; the grid still gets the key) and in a multi-line text.
+    virtual void FormKeyPress(QObject* Sender, QChar& Key);
+    // Report forms publish their own; the base does nothing.
+    virtual void B_VisualizaClick(QObject* Sender);
+    virtual void B_ImprimeClick(QObject* Sender);
+    virtual void B_SairClick(QObject* Sender);
+    virtual void ToolButton6Click(QObject* Sender);
+    // The printer selection dialog; its answer is not examined.
+    virtual void B_ConfiguraClick(QObject* Sender);
+    // Shows the report in a new preview window (modal) and releases the window afterwards, also when
+    // the preview fails. The report's device type is left as the caller set it ("Screen").
+    void Preview(QObject* Sender, TppReport* Report);
+
+    // The form's vertical layout: the toolbar strip is its first item.
+    QVBoxLayout* formLayout() const { return m_formLayout; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void VisualizaProtegido(QObject* Sender);
+    void ImprimeProtegido(QObject* Sender);
+    void runProtected(const NotifyEvent& handler, QObject* Sender);
+
+    bool BotaoClicado = false;
+    NotifyEvent EventoVisualizaFilho;
+    NotifyEvent EventoImprimeFilho;
+    ToolBarStrip m_strip;
+    QVBoxLayout* m_formLayout = nullptr;
+};
+
+} // namespace ctb
