@@ -130,6 +130,12 @@ public:
     // The role password of the deployment settings (loaded on first need); for the set-up handler only.
     QString rolePassword();
 
+    // Installs the server objects on a freshly opened own connection (default: the reference server's
+    // routines for SQLite). Throws ctb::Error on failure. Tests may replace it.
+    using Installer = std::function<void(QSqlDatabase& connection)>;
+    static void setInstaller(Installer installer);
+    static void resetInstaller();
+
     // Queries register while active so closeDatasets() can close them.
     void registerDataset(TQuery* query);
     void unregisterDataset(TQuery* query);

@@ -44,6 +44,8 @@ public:
     void setAsDateTime(const QDateTime& value);
     void setAsBlob(const QByteArray& value);
     void clear(); // binds null
+    // Takes type and value of another parameter (the name stays).
+    void assign(const TParam& other);
 
 private:
     QString m_name;
@@ -73,6 +75,7 @@ public:
     QByteArray asBytes() const;
 
 private:
+    const QVariant* current() const; // the current row's stored value, nullptr for null
     const TQuery* m_query;
     int m_index;
     QString m_name;

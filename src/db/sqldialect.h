@@ -2,6 +2,8 @@
 // The module's statements are written in the ERP server's Oracle dialect. A dialect turns such a text
 // into what the engine in use runs: one or more statements with their bind variables made positional.
 
+#include "db/query.h"
+
 #include <QHash>
 #include <QMutex>
 #include <QString>
@@ -10,6 +12,8 @@
 #include <QVector>
 
 #include <memory>
+
+class QSqlQuery;
 
 namespace ctb {
 
@@ -64,6 +68,12 @@ public:
     // The bind variable names of a text in order of first appearance (no translation needed).
     static QStringList paramNamesOf(const QString& text);
 
+    // A parameter value as the engine takes it (dates become the engine's date representation).
+    virtual QVariant toEngineValue(const QVariant& value) const = 0;
+    // The declared type of a result column of an executed query, or Unknown when the engine tells
+    // none (expression columns).
+    virtual TFieldType declaredType(const QSqlQuery& query, int column) const = 0;
+
 protected:
     // The translation itself. `cacheable` is set to false for texts that carry secrets.
     virtual SqlTranslation doTranslate(const QString& oracleText, bool& cacheable) const = 0;
@@ -80,6 +90,11 @@ public:
 
     // Name of the server function that enables a role with its password: (role, password).
     static QString setRoleFunction();
+
+    QVariant toEngineValue(const QVariant& value) const override;
+    TFieldType declaredType(const QSqlQuery& query, int column) const override;
+    // The field type a declared column type stands for (DATE -> DateTime, INTEGER -> Integer...).
+    static TFieldType typeOfDeclaration(const QString& declaredType);
 
 protected:
     SqlTranslation doTranslate(const QString& oracleText, bool& cacheable) const override;

@@ -1,0 +1,501 @@
+#include "db/sqldialect.h"
+
+#include "host/errors.h"
+
+#include <QDateTime>
+#include <QMutexLocker>
+#include <QSet>
+#include <QSqlQuery>
+#include <QSqlResult>
+
+#include <sqlite3.h>
+
+namespace ctb {
+
+namespace {
+
+bool isWordStart(QChar c) {
+    return c.isLetter() || c == QLatin1Char('_');
+}
+bool isWordChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('#');
+}
+
+const QSet<QString>& twoCharSymbols() {
+    static const QSet<QString> symbols{QStringLiteral("<="), QStringLiteral(">="), QStringLiteral("<>"),
+                                       QStringLiteral("!="), QStringLiteral("||"), QStringLiteral(":="),
+                                       QStringLiteral("=>"), QStringLiteral("**")};
+    return symbols;
+}
+
+} // namespace
+
+QVector<SqlToken> tokenizeSql(const QString& text) {
+    QVector<SqlToken> tokens;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    auto push = [&](SqlToken::Kind kind, qsizetype start) {
+        tokens.push_back({kind, text.mid(start, i - start)});
+    };
+    while (i < n) {
+        const qsizetype start = i;
+        const QChar c = text[i];
+        const QChar next = i + 1 < n ? text[i + 1] : QChar();
+        if (c.isSpace()) {
+            while (i < n && text[i].isSpace())
+                ++i;
+            push(SqlToken::Space, start);
+        } else if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
+            while (i < n && text[i] != QLatin1Char('\n'))
+                ++i;
+            push(SqlToken::Comment, start);
+        } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+            const qsizetype end = text.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+            push(SqlToken::Comment, start);
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // A doubled quote inside stays part of the literal.
+            ++i;
+            while (i < n) {
+                if (text[i] == c) {
+                    if (i + 1 < n && text[i + 1] == c) {
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
+            push(c == QLatin1Char('\'') ? SqlToken::String : SqlToken::QuotedName, start);
+        } else if (c == QLatin1Char(':') && (isWordChar(next))) {
+            ++i;
+            while (i < n && isWordChar(text[i]))
+                ++i;
+            push(SqlToken::Bind, start);
+        } else if (c.isDigit() || (c == QLatin1Char('.') && next.isDigit())) {
+            while (i < n && (text[i].isDigit() || text[i] == QLatin1Char('.')))
+                ++i;
+            if (i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
+                qsizetype j = i + 1;
+                if (j < n && (text[j] == QLatin1Char('+') || text[j] == QLatin1Char('-')))
+                    ++j;
+                if (j < n && text[j].isDigit()) {
+                    i = j;
+                    while (i < n && text[i].isDigit())
+                        ++i;
+                }
+            }
+            push(SqlToken::Number, start);
+        } else if (isWordStart(c)) {
+            while (i < n && isWordChar(text[i]))
+                ++i;
+            push(SqlToken::Word, start);
+        } else {
+            i += (i + 1 < n && twoCharSymbols().contains(text.mid(i, 2))) ? 2 : 1;
+            push(SqlToken::Symbol, start);
+        }
+    }
+    return tokens;
+}
+
+const QStringList& erpSchemas() {
+    static const QStringList schemas{QStringLiteral("vorta"),     QStringLiteral("vorta_fis"),
+                                     QStringLiteral("vorta_fin"), QStringLiteral("vorta_mat"),
+                                     QStringLiteral("vorta_ven"), QStringLiteral("vorta_nfe"),
+                                     QStringLiteral("vorta_ger")};
+    return schemas;
+}
+
+QStringList SqlDialect::paramNamesOf(const QString& text) {
+    QStringList names;
+    QSet<QString> seen;
+    for (const SqlToken& token : tokenizeSql(text)) {
+        if (token.kind != SqlToken::Bind)
+            continue;
+        const QString name = token.text.mid(1);
+        if (!seen.contains(name.toLower())) {
+            seen.insert(name.toLower());
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+SqlTranslation SqlDialect::translate(const QString& oracleText) const {
+    {
+        QMutexLocker lock(&m_mutex);
+        const auto it = m_cache.constFind(oracleText);
+        if (it != m_cache.constEnd())
+            return *it;
+    }
+    bool cacheable = true;
+    SqlTranslation translation = doTranslate(oracleText, cacheable);
+    translation.paramNames = paramNamesOf(oracleText);
+    if (cacheable) {
+        QMutexLocker lock(&m_mutex);
+        m_cache.insert(oracleText, translation);
+    }
+    return translation;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// SQLite
+
+QString SqliteDialect::setRoleFunction() {
+    return QStringLiteral("vorta.set_role");
+}
+
+QVariant SqliteDialect::toEngineValue(const QVariant& value) const {
+    if (value.isNull())
+        return value;
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        return dateTimeToJulian(value.toDateTime());
+    case QMetaType::QDate:
+        return dateTimeToJulian(value.toDate().startOfDay());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+        return value.toLongLong();
+    default:
+        return value;
+    }
+}
+
+TFieldType SqliteDialect::typeOfDeclaration(const QString& declaredType) {
+    const QString t = declaredType.toUpper();
+    if (t.isEmpty())
+        return TFieldType::Unknown;
+    if (t.contains(QLatin1String("DATE")) || t.contains(QLatin1String("TIME")))
+        return TFieldType::DateTime;
+    if (t.contains(QLatin1String("INT")))
+        return TFieldType::Integer;
+    if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) ||
+        t.contains(QLatin1String("TEXT")))
+        return TFieldType::String;
+    if (t.contains(QLatin1String("BLOB")) || t.contains(QLatin1String("RAW")))
+        return TFieldType::Blob;
+    return TFieldType::Float; // REAL, NUMBER, NUMERIC, DECIMAL, FLOAT, DOUBLE...
+}
+
+TFieldType SqliteDialect::declaredType(const QSqlQuery& query, int column) const {
+    const QSqlResult* result = query.result();
+    if (result == nullptr)
+        return TFieldType::Unknown;
+    const QVariant handle = result->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
+        return TFieldType::Unknown;
+    sqlite3_stmt* statement = *static_cast<sqlite3_stmt* const*>(handle.constData());
+    if (statement == nullptr)
+        return TFieldType::Unknown;
+    const char* declared = sqlite3_column_decltype(statement, column);
+    return declared == nullptr ? TFieldType::Unknown : typeOfDeclaration(QString::fromUtf8(declared));
+}
+
+namespace {
+
+using Tokens = QVector<SqlToken>;
+
+bool significant(const SqlToken& t) {
+    return t.kind != SqlToken::Space && t.kind != SqlToken::Comment;
+}
+
+bool isWord(const SqlToken& t, const char* word) {
+    return t.kind == SqlToken::Word && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+bool isSymbol(const SqlToken& t, const char* symbol) {
+    return t.kind == SqlToken::Symbol && t.text == QLatin1String(symbol);
+}
+
+// Index of the next significant token at or after `from`, or -1.
+qsizetype nextSignificant(const Tokens& tokens, qsizetype from) {
+    for (qsizetype i = from; i < tokens.size(); ++i)
+        if (significant(tokens[i]))
+            return i;
+    return -1;
+}
+
+QString quoted(const QString& name) {
+    QString escaped = name;
+    escaped.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+// The text of a name token without its quotes.
+QString nameText(const SqlToken& t) {
+    if (t.kind == SqlToken::QuotedName) {
+        QString inner = t.text.mid(1, t.text.size() - 2);
+        inner.replace(QLatin1String("\"\""), QLatin1String("\""));
+        return inner;
+    }
+    return t.text;
+}
+
+// Trims leading and trailing space/comment tokens off a token range.
+Tokens trimmed(const Tokens& tokens) {
+    qsizetype first = 0;
+    qsizetype last = tokens.size();
+    while (first < last && !significant(tokens[first]))
+        ++first;
+    while (last > first && !significant(tokens[last - 1]))
+        --last;
+    return tokens.mid(first, last - first);
+}
+
+// An ERP schema-qualified chain starting at `i` (schema . name [. name ...]): returns the index past
+// the chain and the lower-case dotted name, or -1 when no chain starts there.
+qsizetype schemaChain(const Tokens& tokens, qsizetype i, QString& dotted) {
+    const SqlToken& head = tokens[i];
+    if (head.kind != SqlToken::Word || !erpSchemas().contains(head.text.toLower()))
+        return -1;
+    if (i > 0 && isSymbol(tokens[i - 1], "."))
+        return -1;
+    QStringList parts{head.text.toLower()};
+    qsizetype j = i + 1;
+    while (j + 1 < tokens.size() && isSymbol(tokens[j], ".") &&
+           (tokens[j + 1].kind == SqlToken::Word || tokens[j + 1].kind == SqlToken::QuotedName)) {
+        parts.push_back(nameText(tokens[j + 1]).toLower());
+        j += 2;
+    }
+    if (parts.size() < 2)
+        return -1;
+    dotted = parts.join(QLatin1Char('.'));
+    return j;
+}
+
+enum class Clause { Other, From };
+
+class StatementWriter {
+public:
+    explicit StatementWriter(const Tokens& tokens) : m_tokens(tokens) {}
+
+    SqlStatement write() {
+        SqlStatement out;
+        const qsizetype firstSig = nextSignificant(m_tokens, 0);
+        if (firstSig >= 0) {
+            out.returnsRows = isWord(m_tokens[firstSig], "select") || isWord(m_tokens[firstSig], "with");
+        }
+        QVector<Clause> clauses{Clause::Other};
+        // For each open "table(" in a FROM clause: the parenthesis depth whose closing is dropped.
+        QVector<int> droppedParens;
+        int depth = 0;
+        const SqlToken* previous = nullptr; // previous significant token
+        QString& text = out.text;
+        for (qsizetype i = 0; i < m_tokens.size(); ++i) {
+            const SqlToken& t = m_tokens[i];
+            if (!significant(t)) {
+                text += t.text;
+                continue;
+            }
+            const qsizetype after = nextSignificant(m_tokens, i + 1);
+            const SqlToken* nextTok = after >= 0 ? &m_tokens[after] : nullptr;
+            const bool tableContext =
+                previous != nullptr &&
+                (isWord(*previous, "from") || isWord(*previous, "join") || isWord(*previous, "into") ||
+                 isWord(*previous, "update") || isWord(*previous, "delete") ||
+                 (isSymbol(*previous, ",") && clauses.back() == Clause::From));
+            const bool afterDot = previous != nullptr && isSymbol(*previous, ".");
+
+            switch (t.kind) {
+            case SqlToken::Bind:
+                text += QLatin1Char('?');
+                out.binds.push_back({t.text.mid(1), {}});
+                break;
+            case SqlToken::Symbol:
+                if (t.text == QLatin1String("(")) {
+                    ++depth;
+                    clauses.push_back(Clause::Other);
+                    text += t.text;
+                } else if (t.text == QLatin1String(")")) {
+                    if (!droppedParens.isEmpty() && droppedParens.back() == depth) {
+                        droppedParens.pop_back();
+                    } else {
+                        text += t.text;
+                    }
+                    --depth;
+                    if (clauses.size() > 1)
+                        clauses.pop_back();
+                } else if (t.text == QLatin1String("/")) {
+                    // Oracle divides numbers exactly; make an integer division a real one.
+                    text += QLatin1String("* 1.0 /");
+                } else {
+                    text += t.text;
+                }
+                break;
+            case SqlToken::Word: {
+                QString dotted;
+                const qsizetype chainEnd = schemaChain(m_tokens, i, dotted);
+                if (chainEnd >= 0) {
+                    const qsizetype afterChain = nextSignificant(m_tokens, chainEnd);
+                    const bool called = afterChain >= 0 && isSymbol(m_tokens[afterChain], "(");
+                    text += quoted(dotted);
+                    // A package function or procedure named without arguments is still a call.
+                    if (!called && !tableContext)
+                        text += QLatin1String("()");
+                    i = chainEnd - 1;
+                    previous = &m_tokens[chainEnd - 1];
+                    continue;
+                }
+                const QString upper = t.text.toUpper();
+                const bool nextIsParen = nextTok != nullptr && isSymbol(*nextTok, "(");
+                const bool nextIsDot = nextTok != nullptr && isSymbol(*nextTok, ".");
+                if (upper == QLatin1String("SYSDATE") && !afterDot && !nextIsParen && !nextIsDot) {
+                    text += QLatin1String("sysdate()");
+                } else if (upper == QLatin1String("USER") && !afterDot && !nextIsParen && !nextIsDot) {
+                    text += QLatin1String("user()");
+                } else if (upper == QLatin1String("MINUS") && !afterDot && !nextIsDot) {
+                    text += QLatin1String("EXCEPT");
+                } else if (upper == QLatin1String("DELETE") && previous == nullptr && nextTok != nullptr &&
+                           !isWord(*nextTok, "from")) {
+                    text += t.text + QLatin1String(" FROM");
+                } else if (upper == QLatin1String("TABLE") && tableContext && nextIsParen) {
+                    // "from table(f(...))": SQLite calls a table function directly.
+                    i = after;
+                    ++depth;
+                    clauses.push_back(Clause::Other);
+                    droppedParens.push_back(depth);
+                    // The inner call is in table position: keep "from" as the previous token.
+                    continue;
+                } else {
+                    text += t.text;
+                }
+                if (!afterDot) {
+                    static const QSet<QString> otherClauses{
+                        QStringLiteral("SELECT"), QStringLiteral("WHERE"),     QStringLiteral("GROUP"),
+                        QStringLiteral("ORDER"),  QStringLiteral("HAVING"),    QStringLiteral("ON"),
+                        QStringLiteral("SET"),    QStringLiteral("VALUES"),    QStringLiteral("UNION"),
+                        QStringLiteral("MINUS"),  QStringLiteral("INTERSECT"), QStringLiteral("EXCEPT"),
+                        QStringLiteral("USING"),  QStringLiteral("CONNECT"),   QStringLiteral("START")};
+                    if (upper == QLatin1String("FROM"))
+                        clauses.back() = Clause::From;
+                    else if (otherClauses.contains(upper))
+                        clauses.back() = Clause::Other;
+                }
+                break;
+            }
+            default:
+                text += t.text;
+                break;
+            }
+            previous = &t;
+        }
+        return out;
+    }
+
+private:
+    const Tokens& m_tokens;
+};
+
+// Splits tokens at ";" outside parentheses.
+QVector<Tokens> splitStatements(const Tokens& tokens) {
+    QVector<Tokens> parts;
+    Tokens current;
+    int depth = 0;
+    for (const SqlToken& t : tokens) {
+        if (isSymbol(t, "("))
+            ++depth;
+        else if (isSymbol(t, ")"))
+            --depth;
+        if (depth == 0 && isSymbol(t, ";")) {
+            parts.push_back(current);
+            current.clear();
+            continue;
+        }
+        current.push_back(t);
+    }
+    parts.push_back(current);
+    return parts;
+}
+
+// A statement inside a PL/SQL block: DML and queries are translated as they are; anything else is a
+// procedure call, run as a SELECT of the server function of that name.
+SqlStatement blockStatement(const Tokens& tokens) {
+    const SqlToken& head = tokens.front();
+    static const QSet<QString> dml{QStringLiteral("DELETE"), QStringLiteral("INSERT"),
+                                   QStringLiteral("UPDATE"), QStringLiteral("SELECT"),
+                                   QStringLiteral("MERGE"),  QStringLiteral("WITH")};
+    if (head.kind == SqlToken::Word && dml.contains(head.text.toUpper()))
+        return StatementWriter(tokens).write();
+    QString dotted;
+    if (schemaChain(tokens, 0, dotted) < 0 && head.kind != SqlToken::Word)
+        throw Error(QStringLiteral("Comando não suportado num bloco PL/SQL: %1").arg(head.text));
+    Tokens call;
+    call.push_back({SqlToken::Word, QStringLiteral("SELECT")});
+    call.push_back({SqlToken::Space, QStringLiteral(" ")});
+    call += tokens;
+    SqlStatement statement = StatementWriter(call).write();
+    statement.returnsRows = false;
+    if (schemaChain(tokens, 0, dotted) < 0) {
+        // A call of a routine outside the ERP schemas: still a call, with "()" when written without.
+        const qsizetype after = nextSignificant(tokens, 1);
+        if (after < 0)
+            statement.text += QLatin1String("()");
+    }
+    return statement;
+}
+
+} // namespace
+
+SqlTranslation SqliteDialect::doTranslate(const QString& oracleText, bool& cacheable) const {
+    SqlTranslation result;
+    const Tokens tokens = trimmed(tokenizeSql(oracleText));
+    const qsizetype first = nextSignificant(tokens, 0);
+    if (first < 0)
+        return result;
+
+    // SET ROLE role IDENTIFIED BY password: the password leaves the text and travels as a bound value.
+    if (isWord(tokens[first], "set")) {
+        const qsizetype second = nextSignificant(tokens, first + 1);
+        if (second >= 0 && isWord(tokens[second], "role")) {
+            cacheable = false;
+            const qsizetype roleAt = nextSignificant(tokens, second + 1);
+            const qsizetype identified = roleAt >= 0 ? nextSignificant(tokens, roleAt + 1) : -1;
+            const qsizetype by = identified >= 0 ? nextSignificant(tokens, identified + 1) : -1;
+            const qsizetype passwordAt = by >= 0 ? nextSignificant(tokens, by + 1) : -1;
+            if (roleAt < 0 || identified < 0 || !isWord(tokens[identified], "identified") || by < 0 ||
+                !isWord(tokens[by], "by") || passwordAt < 0)
+                throw Error(QStringLiteral("Comando SET ROLE incompleto: é preciso o papel e a senha."));
+            QString password;
+            for (qsizetype i = passwordAt; i < tokens.size(); ++i)
+                if (!isSymbol(tokens[i], ";"))
+                    password += significant(tokens[i]) ? nameText(tokens[i]) : QString();
+            SqlStatement statement;
+            statement.text = QStringLiteral("SELECT %1(?, ?)").arg(quoted(SqliteDialect::setRoleFunction()));
+            statement.binds.push_back({{}, nameText(tokens[roleAt]).toUpper()});
+            statement.binds.push_back({{}, password});
+            result.statements.push_back(statement);
+            return result;
+        }
+    }
+
+    // PL/SQL anonymous block: BEGIN stmt; stmt; ... END;
+    if (isWord(tokens[first], "begin")) {
+        Tokens body = tokens.mid(first + 1);
+        // Drop the closing "END [;] [/]".
+        qsizetype end = body.size();
+        while (end > 0 &&
+               (!significant(body[end - 1]) || isSymbol(body[end - 1], ";") || isSymbol(body[end - 1], "/")))
+            --end;
+        if (end == 0 || !isWord(body[end - 1], "end"))
+            throw Error(QStringLiteral("Bloco PL/SQL sem END."));
+        body = body.mid(0, end - 1);
+        for (const Tokens& part : splitStatements(body)) {
+            const Tokens statement = trimmed(part);
+            if (statement.isEmpty() || (statement.size() == 1 && isWord(statement.front(), "null")))
+                continue;
+            result.statements.push_back(blockStatement(statement));
+        }
+        return result;
+    }
+
+    // One statement; a trailing ";" is dropped.
+    Tokens statement = tokens;
+    while (!statement.isEmpty() && (isSymbol(statement.back(), ";") || !significant(statement.back())))
+        statement.pop_back();
+    result.statements.push_back(StatementWriter(statement).write());
+    return result;
+}
+
+} // namespace ctb

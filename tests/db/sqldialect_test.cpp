@@ -1,0 +1,263 @@
+// The Oracle -> SQLite translation of the module's statements.
+#include "db/sqldialect.h"
+#include "host/errors.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+
+using namespace ctb;
+
+namespace {
+
+struct Case {
+    const char* name;
+    const char* oracle;
+    QStringList sqlite;    // translated statements, in order
+    QStringList bindNames; // parameter of each "?" marker, in order over all statements
+};
+
+QStringList bindNamesOf(const SqlTranslation& t) {
+    QStringList names;
+    for (const SqlStatement& s : t.statements)
+        for (const SqlStatement::Bind& b : s.binds)
+            names.push_back(b.param);
+    return names;
+}
+
+QStringList textsOf(const SqlTranslation& t) {
+    QStringList texts;
+    for (const SqlStatement& s : t.statements)
+        texts.push_back(s.text);
+    return texts;
+}
+
+const Case kCases[] = {
+    {"schema table and bind",
+     "select * from vorta_fin.titulo_receber t where t.codigo_empresa = :empresa",
+     {"select * from \"vorta_fin.titulo_receber\" t where t.codigo_empresa = ?"},
+     {"empresa"}},
+    {"upper-case names and a package function without arguments",
+     "SELECT LOGOTIPO FROM VORTA_FIS.EMPRESA\n WHERE CODIGO_EMPRESA = VORTA.PKG_VORTA.GET_EMPRESA",
+     {"SELECT LOGOTIPO FROM \"vorta_fis.empresa\"\n WHERE CODIGO_EMPRESA = "
+      "\"vorta.pkg_vorta.get_empresa\"()"},
+     {}},
+    {"mixed-case package function in the select list",
+     "select VORTA.PKG_VORTA.Get_Empresa EMPRESA from dual",
+     {"select \"vorta.pkg_vorta.get_empresa\"() EMPRESA from dual"},
+     {}},
+    {"function with a numbered bind",
+     "select vorta.pkg_erro.mensagem_erro(:1) mensagem from dual",
+     {"select \"vorta.pkg_erro.mensagem_erro\"(?) mensagem from dual"},
+     {"1"}},
+    {"function with a space before its arguments",
+     "select vorta_fin.saldo_anterior (c.id, :d) from dual",
+     {"select \"vorta_fin.saldo_anterior\" (c.id, ?) from dual"},
+     {"d"}},
+    {"mixed-case schema",
+     "select x from Vorta_Fin.Titulo_Pagar",
+     {"select x from \"vorta_fin.titulo_pagar\""},
+     {}},
+    {"sysdate pseudo-column",
+     "select SYSDATE \"Data\" from DUAL",
+     {"select sysdate() \"Data\" from DUAL"},
+     {}},
+    {"sysdate inside calls and arithmetic",
+     "select trunc(sysdate,'MM'), sysdate - 1 from dual",
+     {"select trunc(sysdate(),'MM'), sysdate() - 1 from dual"},
+     {}},
+    {"user pseudo-column under a quoted alias",
+     "select user \"USER\" from dual",
+     {"select user() \"USER\" from dual"},
+     {}},
+    {"column named like a pseudo-column after a dot",
+     "select t.user, t.sysdate from vorta.usuario t",
+     {"select t.user, t.sysdate from \"vorta.usuario\" t"},
+     {}},
+    {"delete without from",
+     "delete vorta.vorta_session where name like '*BDE*%'",
+     {"delete FROM \"vorta.vorta_session\" where name like '*BDE*%'"},
+     {}},
+    {"delete with from", "DELETE FROM vorta.vorta_session", {"DELETE FROM \"vorta.vorta_session\""}, {}},
+    {"look-alikes inside a string stay",
+     "select 'vorta_fin.titulo_receber SYSDATE user :x / delete vorta.t' from dual",
+     {"select 'vorta_fin.titulo_receber SYSDATE user :x / delete vorta.t' from dual"},
+     {}},
+    {"string with an escaped quote",
+     "select 'it''s sysdate :p' s from dual",
+     {"select 'it''s sysdate :p' s from dual"},
+     {}},
+    {"look-alikes inside comments stay",
+     "select 1 /* vorta.x sysdate :p a/b */ from dual -- user vorta_fin.y :q\nwhere 1 = :r",
+     {"select 1 /* vorta.x sysdate :p a/b */ from dual -- user vorta_fin.y :q\nwhere 1 = ?"},
+     {"r"}},
+    {"quoted names stay",
+     "select \"SYSDATE\", \"vorta_fin.titulo_pagar\".x from \"vorta_fin.titulo_pagar\"",
+     {"select \"SYSDATE\", \"vorta_fin.titulo_pagar\".x from \"vorta_fin.titulo_pagar\""},
+     {}},
+    {"names of other schemas and look-alike schemas stay",
+     "select a from sys.dual, vorta_finx.t, myvorta.u",
+     {"select a from sys.dual, vorta_finx.t, myvorta.u"},
+     {}},
+    {"Oracle built-ins stay calls",
+     "select nvl(a,0) + decode(b,null,1,2), to_char(codigo_empresa,'00'), to_number(i.complemento) from dual",
+     {"select nvl(a,0) + decode(b,null,1,2), to_char(codigo_empresa,'00'), to_number(i.complemento) from "
+      "dual"},
+     {}},
+    {"company list text",
+     "select '('||to_char(codigo_empresa,'00')||') '||razao_social from vorta_fis.empresa",
+     {"select '('||to_char(codigo_empresa,'00')||') '||razao_social from \"vorta_fis.empresa\""},
+     {}},
+    {"window functions stay",
+     "select row_number() over(partition by x order by x) l, sum(v) over() t from dual",
+     {"select row_number() over(partition by x order by x) l, sum(v) over() t from dual"},
+     {}},
+    {"day arithmetic on a converted date",
+     "where m.data between to_date(:data_inicial)-1 and :data_final",
+     {"where m.data between to_date(?)-1 and ?"},
+     {"data_inicial", "data_final"}},
+    {"division is exact",
+     "select (t.valor/n.valor_total) * 100 from dual",
+     {"select (t.valor* 1.0 /n.valor_total) * 100 from dual"},
+     {}},
+    {"minus becomes except",
+     "select a from dual minus select b from dual",
+     {"select a from dual EXCEPT select b from dual"},
+     {}},
+    {"several tables in one from clause",
+     "select 1 from vorta_fin.titulo_receber t, vorta_fin.cliente c where vorta.permissao_empresa(t.e) = 1",
+     {"select 1 from \"vorta_fin.titulo_receber\" t, \"vorta_fin.cliente\" c where "
+      "\"vorta.permissao_empresa\"(t.e) = 1"},
+     {}},
+    {"a comma in the select list after a subquery in from",
+     "select a, vorta.pkg_vorta.get_empresa from (select 1 a from dual) x, vorta.dual",
+     {"select a, \"vorta.pkg_vorta.get_empresa\"() from (select 1 a from dual) x, \"vorta.dual\""},
+     {}},
+    {"ansi joins",
+     "from vorta_mat.material m left join vorta_ven.produto pr on pr.codigo_material = m.codigo_material",
+     {"from \"vorta_mat.material\" m left join \"vorta_ven.produto\" pr on pr.codigo_material = "
+      "m.codigo_material"},
+     {}},
+    {"table function in a correlated subquery",
+     "select (select quantidade from table(vorta_mat.pkg_saldo_estoque.ppl_saldo_estoque_atual(al.e, al.a, "
+     "m.m, :d))) q from dual",
+     {"select (select quantidade from \"vorta_mat.pkg_saldo_estoque.ppl_saldo_estoque_atual\"(al.e, al.a, "
+      "m.m, "
+      "?)) q from dual"},
+     {"d"}},
+    {"every occurrence of a name is a marker",
+     "where cc.codigo_empresa = decode(:codigo_empresa,0,cc.codigo_empresa,:CODIGO_EMPRESA)",
+     {"where cc.codigo_empresa = decode(?,0,cc.codigo_empresa,?)"},
+     {"codigo_empresa", "CODIGO_EMPRESA"}},
+    {"insert and update name tables",
+     "insert into vorta.vorta_session (name, c_value, n_value) values (:n, :v, 1)",
+     {"insert into \"vorta.vorta_session\" (name, c_value, n_value) values (?, ?, 1)"},
+     {"n", "v"}},
+    {"update",
+     "update vorta_fis.empresa set razao_social = :r",
+     {"update \"vorta_fis.empresa\" set razao_social = ?"},
+     {"r"}},
+    {"trailing semicolon is dropped", "select 1 from dual;", {"select 1 from dual"}, {}},
+    {"block with a procedure call",
+     "BEGIN VORTA.PKG_VORTA.SET_EMPRESA(:empresa); END;",
+     {"SELECT \"vorta.pkg_vorta.set_empresa\"(?)"},
+     {"empresa"}},
+    {"block with a procedure without arguments",
+     "BEGIN VORTA.SET_NLS_PARAMETERS; END;",
+     {"SELECT \"vorta.set_nls_parameters\"()"},
+     {}},
+    {"block joined without separators",
+     "BEGIN  VORTA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE "
+     "VORTA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;",
+     {"SELECT \"vorta_fis.pkg_inconsistencia_contabil.zera_inconsistencia\"()",
+      "DELETE FROM \"vorta_fis.inconsistencia_contabilizacao\""},
+     {}},
+    {"block over lines with null and a slash",
+     "begin\n  null;\n  update vorta.t set a = :a;\nend;\n/",
+     {"update \"vorta.t\" set a = ?"},
+     {"a"}},
+    {"semicolon inside a string of a block",
+     "BEGIN vorta.pkg_x.p('a;b'); END;",
+     {"SELECT \"vorta.pkg_x.p\"('a;b')"},
+     {}},
+};
+
+class Translation : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Translation, GivesTheExpectedStatementsAndMarkers) {
+    const Case& c = GetParam();
+    SqliteDialect dialect;
+    const SqlTranslation t = dialect.translate(QString::fromUtf8(c.oracle));
+    EXPECT_EQ(textsOf(t), c.sqlite) << c.name;
+    EXPECT_EQ(bindNamesOf(t), c.bindNames) << c.name;
+    // A second translation (from the cache) is the same.
+    EXPECT_EQ(textsOf(dialect.translate(QString::fromUtf8(c.oracle))), c.sqlite) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(OracleToSqlite, Translation, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name;
+                         });
+
+TEST(TranslationRules, QueriesAreMarkedAsReturningRowsAndCallsAreNot) {
+    SqliteDialect dialect;
+    EXPECT_TRUE(dialect.translate(QStringLiteral("select 1 from dual")).statements.at(0).returnsRows);
+    EXPECT_FALSE(dialect.translate(QStringLiteral("delete vorta.t")).statements.at(0).returnsRows);
+    EXPECT_FALSE(dialect.translate(QStringLiteral("BEGIN vorta.p; END;")).statements.at(0).returnsRows);
+}
+
+TEST(TranslationRules, SetRoleMovesThePasswordOutOfTheText) {
+    SqliteDialect dialect;
+    const SqlTranslation t =
+        dialect.translate(QStringLiteral("SET ROLE VORTA_USER IDENTIFIED BY ABC123SECRET"));
+    ASSERT_EQ(t.statements.size(), 1);
+    const SqlStatement& s = t.statements.at(0);
+    EXPECT_EQ(s.text, QStringLiteral("SELECT \"vorta.set_role\"(?, ?)"));
+    EXPECT_FALSE(s.text.contains(QStringLiteral("ABC123SECRET")));
+    ASSERT_EQ(s.binds.size(), 2);
+    EXPECT_TRUE(s.binds.at(0).param.isEmpty());
+    EXPECT_EQ(s.binds.at(0).value.toString(), QStringLiteral("VORTA_USER"));
+    EXPECT_EQ(s.binds.at(1).value.toString(), QStringLiteral("ABC123SECRET"));
+}
+
+TEST(TranslationRules, UntranslatableTextsAreRefusedWithoutEchoingSecrets) {
+    SqliteDialect dialect;
+    for (const char* text : {"BEGIN vorta.p;", "SET ROLE VORTA_USER", "SET ROLE VORTA_USER IDENTIFIED BY"}) {
+        EXPECT_THROW(dialect.translate(QString::fromUtf8(text)), Error) << text;
+    }
+}
+
+TEST(Tokenizer, GivesTheTextBackAndKeepsLiteralsWhole) {
+    const QStringList texts{
+        QStringLiteral("select 'a''b' \"x\"\"y\" from t -- c\n/* d */ where a<>:b||:c_1 and x := 1.5e3"),
+        QStringLiteral("select 'unterminated"), QStringLiteral("/* open comment"), QStringLiteral("")};
+    for (const QString& text : texts) {
+        QString back;
+        for (const SqlToken& t : tokenizeSql(text))
+            back += t.text;
+        EXPECT_EQ(back, text);
+    }
+    const auto tokens = tokenizeSql(QStringLiteral("'a''b' :p := <> 1.5e3"));
+    ASSERT_GE(tokens.size(), 9);
+    EXPECT_EQ(tokens[0].kind, SqlToken::String);
+    EXPECT_EQ(tokens[0].text, QStringLiteral("'a''b'"));
+    EXPECT_EQ(tokens[2].kind, SqlToken::Bind);
+    EXPECT_EQ(tokens[4].kind, SqlToken::Symbol);
+    EXPECT_EQ(tokens[4].text, QStringLiteral(":="));
+    EXPECT_EQ(tokens[6].text, QStringLiteral("<>"));
+    EXPECT_EQ(tokens[8].kind, SqlToken::Number);
+    EXPECT_EQ(tokens[8].text, QStringLiteral("1.5e3"));
+}
+
+TEST(Tokenizer, ParameterNamesInOrderOfFirstAppearanceWithoutRegardToCase) {
+    EXPECT_EQ(
+        SqlDialect::paramNamesOf(QStringLiteral("select :B, ':x', :a, :b /* :c */ from dual where :A = 1")),
+        (QStringList{QStringLiteral("B"), QStringLiteral("a")}));
+}
+
+} // namespace
