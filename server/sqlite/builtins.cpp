@@ -1,0 +1,514 @@
+// Oracle built-in functions with Oracle semantics, on Julian-day dates and decimal-exact money.
+#include "decimal.h"
+#include "oradate.h"
+#include "session.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace vorta::server {
+
+namespace {
+
+bool isNumeric(sqlite3_value* v) {
+    const int t = sqlite3_value_type(v);
+    return t == SQLITE_INTEGER || t == SQLITE_FLOAT;
+}
+
+bool isDateValue(sqlite3_value* v) {
+    return sqlite3_value_subtype(v) == kDateSubtype && isNumeric(v);
+}
+
+std::string textOf(sqlite3_value* v) {
+    const unsigned char* t = sqlite3_value_text(v);
+    return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_value_bytes(v)))
+             : std::string();
+}
+
+void resultDate(sqlite3_context* ctx, double jd) {
+    sqlite3_result_double(ctx, jd);
+    sqlite3_result_subtype(ctx, kDateSubtype);
+}
+
+void resultText(sqlite3_context* ctx, const std::string& s) {
+    sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+}
+
+// A number argument: numeric values as they are, text converted as to_number does.
+std::optional<double> numberArg(sqlite3_context* ctx, sqlite3_value* v) {
+    if (isNumeric(v))
+        return sqlite3_value_double(v);
+    const auto n = parseNumber(textOf(v), sessionOf(ctx).decimalChar);
+    return n;
+}
+
+// A date argument: a Julian day number, or text in the session's date format or ISO form.
+std::optional<double> dateArg(sqlite3_context* ctx, sqlite3_value* v, std::string* error) {
+    if (isNumeric(v))
+        return sqlite3_value_double(v);
+    const std::string s = textOf(v);
+    if (auto d = parseDate(s, sessionOf(ctx).dateFormat, error))
+        return d;
+    for (const char* f : {"YYYY-MM-DD HH24:MI:SS", "YYYY-MM-DD", "DD/MM/YYYY HH24:MI:SS"})
+        if (auto d = parseDate(s, f, nullptr))
+            return d;
+    return std::nullopt;
+}
+
+void fnNvl(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_result_value(ctx, sqlite3_value_type(argv[0]) != SQLITE_NULL ? argv[0] : argv[1]);
+}
+
+// Oracle compares decode's expression with each search value; NULL matches NULL.
+bool decodeMatches(sqlite3_value* a, sqlite3_value* b) {
+    const int ta = sqlite3_value_type(a), tb = sqlite3_value_type(b);
+    if (ta == SQLITE_NULL || tb == SQLITE_NULL)
+        return ta == tb;
+    const bool na = ta == SQLITE_INTEGER || ta == SQLITE_FLOAT;
+    const bool nb = tb == SQLITE_INTEGER || tb == SQLITE_FLOAT;
+    if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER)
+        return sqlite3_value_int64(a) == sqlite3_value_int64(b);
+    if (na && nb)
+        return sqlite3_value_double(a) == sqlite3_value_double(b);
+    if (na || nb) {
+        sqlite3_value* text = na ? b : a;
+        const auto n = parseNumber(textOf(text), '.');
+        return n && *n == sqlite3_value_double(na ? a : b);
+    }
+    const int la = sqlite3_value_bytes(a), lb = sqlite3_value_bytes(b);
+    if (la != lb)
+        return false;
+    const void* pa =
+        ta == SQLITE_BLOB ? sqlite3_value_blob(a) : static_cast<const void*>(sqlite3_value_text(a));
+    const void* pb =
+        tb == SQLITE_BLOB ? sqlite3_value_blob(b) : static_cast<const void*>(sqlite3_value_text(b));
+    return la == 0 || std::memcmp(pa, pb, static_cast<size_t>(la)) == 0;
+}
+
+void fnDecode(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (argc < 3) {
+        resultError(ctx, "ORA-00938: not enough arguments for function");
+        return;
+    }
+    int i = 1;
+    for (; i + 1 < argc; i += 2) {
+        if (decodeMatches(argv[0], argv[i])) {
+            sqlite3_result_value(ctx, argv[i + 1]);
+            return;
+        }
+    }
+    if (i < argc)
+        sqlite3_result_value(ctx, argv[i]); // the default
+    else
+        sqlite3_result_null(ctx);
+}
+
+void fnToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    if (sqlite3_value_type(v) == SQLITE_NULL || (argc > 1 && sqlite3_value_type(argv[1]) == SQLITE_NULL)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    Session& s = sessionOf(ctx);
+    if (argc == 1) {
+        if (isDateValue(v)) {
+            if (auto t = formatDate(sqlite3_value_double(v), s.dateFormat))
+                resultText(ctx, *t);
+            else
+                resultError(ctx, "ORA-01821: date format not recognized");
+        } else if (isNumeric(v)) {
+            if (sqlite3_value_type(v) == SQLITE_INTEGER)
+                resultText(ctx, std::to_string(sqlite3_value_int64(v)));
+            else
+                resultText(ctx, numberText(sqlite3_value_double(v)));
+        } else {
+            sqlite3_result_value(ctx, v);
+        }
+        return;
+    }
+    const std::string fmt = textOf(argv[1]);
+    if (!isDateValue(v)) {
+        if (const auto n = numberArg(ctx, v)) {
+            if (auto t = formatNumber(*n, fmt, s.decimalChar, s.groupChar)) {
+                resultText(ctx, *t);
+                return;
+            }
+            if (!isNumeric(v)) {
+                resultError(ctx, "ORA-01481: invalid number format model");
+                return;
+            }
+        } else {
+            resultError(ctx, "ORA-01722: invalid number");
+            return;
+        }
+    }
+    // A date (a Julian day number) with a date format model.
+    if (auto t = formatDate(sqlite3_value_double(v), fmt))
+        resultText(ctx, *t);
+    else
+        resultError(ctx, "ORA-01821: date format not recognized");
+}
+
+void fnToNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    if (sqlite3_value_type(v) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (isNumeric(v)) {
+        sqlite3_result_value(ctx, v);
+        return;
+    }
+    const std::string s = textOf(v);
+    if (s.find_first_not_of(" \t") == std::string::npos) { // Oracle's empty string is NULL
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (const auto n = parseNumber(s, sessionOf(ctx).decimalChar))
+        resultNumber(ctx, *n);
+    else
+        resultError(ctx, "ORA-01722: invalid number");
+}
+
+void fnToDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    if (sqlite3_value_type(v) == SQLITE_NULL || (argc > 1 && sqlite3_value_type(argv[1]) == SQLITE_NULL)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (isNumeric(v)) { // already a date
+        resultDate(ctx, sqlite3_value_double(v));
+        return;
+    }
+    const std::string s = textOf(v);
+    if (s.empty()) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    std::string error;
+    std::optional<double> d;
+    if (argc > 1)
+        d = parseDate(s, textOf(argv[1]), &error);
+    else
+        d = dateArg(ctx, v, &error);
+    if (d)
+        resultDate(ctx, *d);
+    else
+        resultError(ctx, error.empty()
+                             ? "ORA-01858: a non-numeric character was found where a numeric was expected"
+                             : error);
+}
+
+void fnTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    if (sqlite3_value_type(v) == SQLITE_NULL || (argc > 1 && sqlite3_value_type(argv[1]) == SQLITE_NULL)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const bool dateFormat = argc > 1 && sqlite3_value_type(argv[1]) == SQLITE_TEXT &&
+                            !parseNumber(textOf(argv[1]), '.').has_value();
+    if (dateFormat || (argc == 1 && isDateValue(v))) {
+        std::string error;
+        const auto jd = dateArg(ctx, v, &error);
+        if (!jd) {
+            resultError(ctx, error.empty()
+                                 ? "ORA-01858: a non-numeric character was found where a numeric was expected"
+                                 : error);
+            return;
+        }
+        const auto r = truncDate(*jd, dateFormat ? textOf(argv[1]) : std::string("DD"));
+        if (r)
+            resultDate(ctx, *r);
+        else
+            resultError(ctx, "ORA-01898: too many precision specifiers");
+        return;
+    }
+    const auto n = numberArg(ctx, v);
+    if (!n) {
+        resultError(ctx, "ORA-01722: invalid number");
+        return;
+    }
+    const int places = argc > 1 ? static_cast<int>(sqlite3_value_int64(argv[1])) : 0;
+    if (sqlite3_value_type(v) == SQLITE_INTEGER && places >= 0)
+        sqlite3_result_int64(ctx, sqlite3_value_int64(v));
+    else
+        sqlite3_result_double(ctx, truncDecimal(*n, places));
+}
+
+void fnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    if (sqlite3_value_type(v) == SQLITE_NULL || (argc > 1 && sqlite3_value_type(argv[1]) == SQLITE_NULL)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (argc == 1 && isDateValue(v)) { // round(date): the nearest midnight
+        resultDate(ctx, *truncDate(sqlite3_value_double(v) + 0.5, "DD"));
+        return;
+    }
+    const auto n = numberArg(ctx, v);
+    if (!n) {
+        resultError(ctx, "ORA-01722: invalid number");
+        return;
+    }
+    const int places = argc > 1 ? static_cast<int>(sqlite3_value_int64(argv[1])) : 0;
+    if (sqlite3_value_type(v) == SQLITE_INTEGER && places >= 0)
+        sqlite3_result_int64(ctx, sqlite3_value_int64(v));
+    else
+        sqlite3_result_double(ctx, roundDecimal(*n, places));
+}
+
+template <typename F> void withDate(sqlite3_context* ctx, sqlite3_value* v, F f) {
+    if (sqlite3_value_type(v) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    std::string error;
+    const auto jd = dateArg(ctx, v, &error);
+    if (!jd)
+        resultError(ctx, error.empty()
+                             ? "ORA-01858: a non-numeric character was found where a numeric was expected"
+                             : error);
+    else
+        f(*jd);
+}
+
+void fnAddMonths(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const int months = static_cast<int>(std::trunc(sqlite3_value_double(argv[1])));
+    withDate(ctx, argv[0], [&](double jd) { resultDate(ctx, addMonths(jd, months)); });
+}
+
+void fnLastDay(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    withDate(ctx, argv[0], [&](double jd) { resultDate(ctx, lastDay(jd)); });
+}
+
+void fnMonthsBetween(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    withDate(ctx, argv[0], [&](double a) {
+        withDate(ctx, argv[1],
+                 [&](double b) { sqlite3_result_double(ctx, normalizeDecimal(monthsBetween(a, b))); });
+    });
+}
+
+void fnSysdate(sqlite3_context* ctx, int, sqlite3_value**) {
+    resultDate(ctx, nowJulian());
+}
+
+void fnUser(sqlite3_context* ctx, int, sqlite3_value**) {
+    const Session& s = sessionOf(ctx);
+    if (s.user)
+        resultText(ctx, *s.user);
+    else
+        sqlite3_result_null(ctx);
+}
+
+// replace(s, search[, with]): Oracle removes the search text when the replacement is NULL.
+void fnReplace(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const std::string s = textOf(argv[0]);
+    const std::string from = textOf(argv[1]);
+    const std::string to = argc > 2 ? textOf(argv[2]) : std::string();
+    if (from.empty()) {
+        resultText(ctx, s);
+        return;
+    }
+    std::string out;
+    size_t pos = 0;
+    for (size_t hit; (hit = s.find(from, pos)) != std::string::npos; pos = hit + from.size())
+        out.append(s, pos, hit - pos).append(to);
+    out.append(s, pos, std::string::npos);
+    if (out.empty())
+        sqlite3_result_null(ctx); // Oracle's empty string is NULL
+    else
+        resultText(ctx, out);
+}
+
+// substr(s, position[, length]) counting characters; position 0 counts as 1, as in Oracle.
+void fnSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL ||
+        (argc > 2 && sqlite3_value_type(argv[2]) == SQLITE_NULL)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const std::string s = textOf(argv[0]);
+    std::vector<size_t> starts; // byte offset of every character
+    for (size_t i = 0; i < s.size(); ++i)
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80)
+            starts.push_back(i);
+    const int64_t count = static_cast<int64_t>(starts.size());
+    int64_t pos = static_cast<int64_t>(std::trunc(sqlite3_value_double(argv[1])));
+    if (pos == 0)
+        pos = 1;
+    if (pos < 0)
+        pos = count + pos + 1;
+    int64_t len = argc > 2 ? static_cast<int64_t>(std::trunc(sqlite3_value_double(argv[2]))) : count;
+    if (pos < 1 || pos > count || len < 1) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const int64_t last = std::min(count, pos - 1 + len);
+    const size_t b = starts[static_cast<size_t>(pos - 1)];
+    const size_t e = last >= count ? s.size() : starts[static_cast<size_t>(last)];
+    resultText(ctx, s.substr(b, e - b));
+}
+
+// concat(a, b, ...): NULL arguments count as empty text; NULL only when every argument is.
+void fnConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    std::string out;
+    bool any = false;
+    for (int i = 0; i < argc; ++i) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL)
+            continue;
+        any = true;
+        if (sqlite3_value_type(argv[i]) == SQLITE_FLOAT)
+            out += numberText(sqlite3_value_double(argv[i]));
+        else
+            out += textOf(argv[i]);
+    }
+    if (any && !out.empty())
+        resultText(ctx, out);
+    else
+        sqlite3_result_null(ctx);
+}
+
+// sum(x), also as a window function: integers exactly, reals with Neumaier's compensated
+// summation, the result on its 15-significant-digit decimal value. NULL when no value was summed.
+// (Kept free of types wider than 8 bytes: SQLite's aggregate context is only 8-byte aligned.)
+struct SumState {
+    int64_t ints;
+    int64_t overflow;
+    double hi;
+    double lo;
+    int64_t values;
+    int64_t reals;
+};
+
+void neumaierAdd(SumState& s, double x) {
+    const double t = s.hi + x;
+    if (std::fabs(s.hi) >= std::fabs(x))
+        s.lo += (s.hi - t) + x;
+    else
+        s.lo += (x - t) + s.hi;
+    s.hi = t;
+}
+
+void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto* s = static_cast<SumState*>(sqlite3_aggregate_context(ctx, sizeof(SumState)));
+    if (!s)
+        return;
+    sqlite3_value* v = argv[0];
+    switch (sqlite3_value_numeric_type(v)) {
+    case SQLITE_INTEGER:
+        if (__builtin_add_overflow(s->ints, sqlite3_value_int64(v), &s->ints))
+            s->overflow = 1;
+        ++s->values;
+        break;
+    case SQLITE_FLOAT:
+        neumaierAdd(*s, sqlite3_value_double(v));
+        ++s->values;
+        ++s->reals;
+        break;
+    case SQLITE_NULL:
+        break;
+    default: // text that is not a number counts 0, as in SQLite
+        ++s->values;
+        ++s->reals;
+        break;
+    }
+}
+
+void sumInverse(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto* s = static_cast<SumState*>(sqlite3_aggregate_context(ctx, sizeof(SumState)));
+    if (!s)
+        return;
+    sqlite3_value* v = argv[0];
+    switch (sqlite3_value_numeric_type(v)) {
+    case SQLITE_INTEGER:
+        if (__builtin_sub_overflow(s->ints, sqlite3_value_int64(v), &s->ints))
+            s->overflow = 1;
+        --s->values;
+        break;
+    case SQLITE_FLOAT:
+        neumaierAdd(*s, -sqlite3_value_double(v));
+        --s->values;
+        --s->reals;
+        break;
+    case SQLITE_NULL:
+        break;
+    default:
+        --s->values;
+        --s->reals;
+        break;
+    }
+}
+
+void sumValue(sqlite3_context* ctx) {
+    auto* s = static_cast<SumState*>(sqlite3_aggregate_context(ctx, 0));
+    if (!s || s->values == 0) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (s->reals == 0) {
+        if (s->overflow)
+            resultError(ctx, "integer overflow");
+        else
+            sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(s->ints));
+        return;
+    }
+    SumState t = *s;
+    neumaierAdd(t, static_cast<double>(s->ints));
+    sqlite3_result_double(ctx, normalizeDecimal(t.hi + t.lo));
+}
+
+struct Scalar {
+    const char* name;
+    int args;
+    void (*fn)(sqlite3_context*, int, sqlite3_value**);
+    bool deterministic;
+};
+
+} // namespace
+
+int registerBuiltins(sqlite3* db, Session* session) {
+    const Scalar scalars[] = {
+        {"nvl", 2, fnNvl, true},
+        {"decode", -1, fnDecode, true},
+        {"to_char", 1, fnToChar, false},
+        {"to_char", 2, fnToChar, false},
+        {"to_number", 1, fnToNumber, false},
+        {"to_number", 2, fnToNumber, false},
+        {"to_date", 1, fnToDate, false},
+        {"to_date", 2, fnToDate, false},
+        {"trunc", 1, fnTrunc, false},
+        {"trunc", 2, fnTrunc, false},
+        {"round", 1, fnRound, false},
+        {"round", 2, fnRound, false},
+        {"add_months", 2, fnAddMonths, false},
+        {"last_day", 1, fnLastDay, false},
+        {"months_between", 2, fnMonthsBetween, false},
+        {"sysdate", 0, fnSysdate, false},
+        {"user", 0, fnUser, false},
+        {"replace", 2, fnReplace, true},
+        {"replace", 3, fnReplace, true},
+        {"substr", 2, fnSubstr, true},
+        {"substr", 3, fnSubstr, true},
+        {"concat", -1, fnConcat, true},
+    };
+    for (const Scalar& f : scalars) {
+        const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
+        const int rc =
+            sqlite3_create_function_v2(db, f.name, f.args, flags, session, f.fn, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            return rc;
+    }
+    return sqlite3_create_window_function(db, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, session, sumStep,
+                                          sumValue, sumValue, sumInverse, nullptr);
+}
+
+} // namespace vorta::server

@@ -1,0 +1,89 @@
+#include "session.h"
+
+#include <cmath>
+
+namespace vorta::server {
+
+HeldValue HeldValue::of(sqlite3_value* v) {
+    HeldValue h;
+    h.type = sqlite3_value_type(v);
+    switch (h.type) {
+    case SQLITE_INTEGER:
+        h.i = sqlite3_value_int64(v);
+        break;
+    case SQLITE_FLOAT:
+        h.d = sqlite3_value_double(v);
+        break;
+    case SQLITE_TEXT:
+        h.s.assign(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                   static_cast<size_t>(sqlite3_value_bytes(v)));
+        break;
+    case SQLITE_BLOB:
+        h.s.assign(static_cast<const char*>(sqlite3_value_blob(v)),
+                   static_cast<size_t>(sqlite3_value_bytes(v)));
+        break;
+    default:
+        break;
+    }
+    return h;
+}
+
+void HeldValue::bind(sqlite3_stmt* st, int index) const {
+    switch (type) {
+    case SQLITE_INTEGER:
+        sqlite3_bind_int64(st, index, i);
+        break;
+    case SQLITE_FLOAT:
+        sqlite3_bind_double(st, index, d);
+        break;
+    case SQLITE_TEXT:
+        sqlite3_bind_text(st, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+        break;
+    case SQLITE_BLOB:
+        sqlite3_bind_blob(st, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+        break;
+    default:
+        sqlite3_bind_null(st, index);
+        break;
+    }
+}
+
+double dayStart(double jd) {
+    return std::floor(jd - 0.5 + 1e-9) + 0.5;
+}
+
+double dayEnd(double jd) {
+    return dayStart(jd) + 1.0;
+}
+
+void resultError(sqlite3_context* ctx, const std::string& message) {
+    sqlite3_result_error(ctx, message.c_str(), static_cast<int>(message.size()));
+}
+
+void resultNumber(sqlite3_context* ctx, double v) {
+    if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 9.0e15)
+        sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(v));
+    else
+        sqlite3_result_double(ctx, v);
+}
+
+Statement::Statement(sqlite3* db, const char* sql) : db_(db) {
+    if (sqlite3_prepare_v2(db, sql, -1, &st_, nullptr) != SQLITE_OK) {
+        error_ = sqlite3_errmsg(db);
+        sqlite3_finalize(st_);
+        st_ = nullptr;
+    }
+}
+
+Statement::~Statement() {
+    sqlite3_finalize(st_);
+}
+
+int Statement::step() {
+    const int rc = sqlite3_step(st_);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        error_ = sqlite3_errmsg(db_);
+    return rc;
+}
+
+} // namespace vorta::server

@@ -1,0 +1,72 @@
+// Per-connection session state of the server objects and small helpers for SQL functions.
+#pragma once
+
+#include "sqlite_api.h"
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vorta::server {
+
+// One SQL value kept across statements (a staged inconsistency field).
+struct HeldValue {
+    int type = SQLITE_NULL;
+    int64_t i = 0;
+    double d = 0;
+    std::string s;
+
+    static HeldValue of(sqlite3_value* v);
+    void bind(sqlite3_stmt* st, int index) const;
+};
+
+// The session of one connection: what Oracle keeps in package variables and session settings.
+struct Session {
+    std::optional<double> currentCompany; // VORTA.PKG_VORTA.SET_EMPRESA / GET_EMPRESA
+    std::optional<std::string> user;      // set by "vorta.logon"
+    std::set<std::string> roles;          // enabled by "vorta.set_role"
+    char decimalChar = '.';               // NLS_NUMERIC_CHARACTERS
+    char groupChar = ',';
+    std::string dateFormat = "DD/MM/YYYY";                      // NLS_DATE_FORMAT
+    std::vector<std::vector<HeldValue>> pendingInconsistencies; // staged by a failing posting
+};
+
+// Subtype that marks a value produced as an Oracle DATE (sysdate, to_date, trunc(date), ...).
+constexpr unsigned kDateSubtype = 'D';
+
+inline Session& sessionOf(sqlite3_context* ctx) {
+    return *static_cast<Session*>(sqlite3_user_data(ctx));
+}
+
+// Julian day of the first instant after the day of jd (dates "at a day" include the whole day).
+double dayEnd(double jd);
+// Julian day of the midnight that starts the day of jd.
+double dayStart(double jd);
+
+void resultError(sqlite3_context* ctx, const std::string& message);
+// A double that is a whole number comes back as INTEGER, otherwise REAL.
+void resultNumber(sqlite3_context* ctx, double v);
+
+// A prepared statement on the function's own connection, finalized on every path.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool ok() const { return st_ != nullptr; }
+    const std::string& error() const { return error_; }
+    sqlite3_stmt* get() const { return st_; }
+    // SQLITE_ROW, SQLITE_DONE or an error (then error() tells it).
+    int step();
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* st_ = nullptr;
+    std::string error_;
+};
+
+} // namespace vorta::server
