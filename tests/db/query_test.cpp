@@ -1,0 +1,277 @@
+// Query objects on an attached plain SQLite connection: parameters, typed fields, navigation, errors,
+// and the grid model over a query.
+#include "db/database.h"
+#include "db/query.h"
+#include "db/querymodel.h"
+#include "host/errors.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+using namespace ctb;
+
+namespace {
+
+const QDateTime kStamp(QDate(2024, 1, 31), QTime(10, 0, 0));
+
+class QueryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_conn = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("query-test"));
+        m_conn.setDatabaseName(QStringLiteral(":memory:"));
+        ASSERT_TRUE(m_conn.open());
+        run(QStringLiteral("CREATE TABLE dual (dummy TEXT)"));
+        run(QStringLiteral("INSERT INTO dual VALUES ('X')"));
+        run(QStringLiteral(
+            "CREATE TABLE \"vorta_fin.movimento\" (i INTEGER, r REAL, d DATE, s TEXT, b BLOB)"));
+        QSqlQuery q(m_conn);
+        ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO \"vorta_fin.movimento\" VALUES (?, ?, ?, ?, ?)")));
+        q.addBindValue(1);
+        q.addBindValue(2.5);
+        q.addBindValue(dateTimeToJulian(kStamp));
+        q.addBindValue(QStringLiteral("abc"));
+        q.addBindValue(QByteArray("\x00\xff", 2));
+        ASSERT_TRUE(q.exec());
+        run(QStringLiteral("INSERT INTO \"vorta_fin.movimento\" VALUES (NULL, NULL, NULL, NULL, NULL)"));
+        run(QStringLiteral("INSERT INTO \"vorta_fin.movimento\" (i, r, s) VALUES (3, -1.5, '12')"));
+        m_db = std::make_unique<TDatabase>();
+        m_db->attachHandle(reinterpret_cast<quintptr>(&m_conn));
+    }
+    void TearDown() override {
+        m_db.reset();
+        m_conn.close();
+        m_conn = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("query-test"));
+    }
+    void run(const QString& sql) {
+        QSqlQuery q(m_conn);
+        ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+    }
+
+    QSqlDatabase m_conn;
+    std::unique_ptr<TDatabase> m_db;
+};
+
+TEST_F(QueryTest, DeclaredColumnsGetTheirTypesAndNullsReadAsEmpty) {
+    TQuery q;
+    q.setSqlText(QStringLiteral("select i, r, d, s, b from vorta_fin.movimento order by rowid"));
+    q.open();
+    struct Expect {
+        const char* field;
+        TFieldType type;
+    };
+    for (const Expect& e :
+         {Expect{"I", TFieldType::Integer}, Expect{"r", TFieldType::Float}, Expect{"D", TFieldType::DateTime},
+          Expect{"s", TFieldType::String}, Expect{"b", TFieldType::Blob}})
+        EXPECT_EQ(q.fieldByName(QString::fromUtf8(e.field)).dataType(), e.type) << e.field;
+
+    EXPECT_EQ(q.fieldByName(QStringLiteral("i")).asInteger(), 1);
+    EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("r")).asFloat(), 2.5);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("d")).asDateTime(), kStamp);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("d")).asString(), QStringLiteral("31/01/2024 10:00:00"));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("d")).value(), QVariant(kStamp));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("s")).asString(), QStringLiteral("abc"));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("b")).asBytes(), QByteArray("\x00\xff", 2));
+
+    q.next();
+    for (int c = 0; c < q.fieldCount(); ++c) {
+        const TField& f = q.field(c);
+        EXPECT_TRUE(f.isNull()) << c;
+        EXPECT_FALSE(f.value().isValid()) << c;
+        EXPECT_EQ(f.asString(), QString()) << c;
+        EXPECT_EQ(f.asFloat(), 0.0) << c;
+        EXPECT_EQ(f.asInteger(), 0) << c;
+        EXPECT_FALSE(f.asDateTime().isValid()) << c;
+        EXPECT_TRUE(f.asBytes().isEmpty()) << c;
+    }
+}
+
+TEST_F(QueryTest, ExpressionColumnsAreTypedWhateverTheFirstRowHolds) {
+    TQuery q;
+    // "k" holds integers and nulls: a number column is still a float.
+    q.setSqlText(QStringLiteral("select r * 2 x, i / 2 h, s || 'z' t, max(d) over () m, i + 0 k "
+                                "from vorta_fin.movimento order by rowid desc"));
+    q.defineField(QStringLiteral("M"), TFieldType::DateTime);
+    q.open();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("x")).dataType(), TFieldType::Float);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("t")).dataType(), TFieldType::String);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("m")).dataType(), TFieldType::DateTime);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("k")).dataType(), TFieldType::Float);
+    EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("x")).asFloat(), -3.0);
+    EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("h")).asFloat(), 1.5); // division is exact
+    EXPECT_EQ(q.fieldByName(QStringLiteral("t")).asString(), QStringLiteral("12z"));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("m")).asDateTime(), kStamp);
+}
+
+TEST_F(QueryTest, ConversionsBetweenFieldTypes) {
+    TQuery q;
+    q.setSqlText(QStringLiteral("select 2.5 a, -2.5 b, '12' c, 'abc' d, 2440587.5 e from dual"));
+    q.open();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("a")).asInteger(), 3);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("b")).asInteger(), -3);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("a")).asString(), QStringLiteral("2.5"));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("c")).asInteger(), 12);
+    EXPECT_THROW(q.fieldByName(QStringLiteral("d")).asFloat(), Error);
+    EXPECT_THROW(q.fieldByName(QStringLiteral("d")).asDateTime(), Error);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("e")).asDateTime(), QDateTime(QDate(1970, 1, 1), QTime(0, 0)));
+}
+
+TEST_F(QueryTest, JulianDayNumbersRoundTrip) {
+    for (const QDateTime& t :
+         {QDateTime(QDate(2024, 2, 29), QTime(0, 0)), QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59)),
+          QDateTime(QDate(1999, 1, 1), QTime(12, 0)), QDateTime(QDate(2024, 6, 1), QTime(6, 30, 15, 250))})
+        EXPECT_EQ(julianToDateTime(dateTimeToJulian(t)), t) << t.toString().toStdString();
+    EXPECT_DOUBLE_EQ(dateTimeToJulian(QDateTime(QDate(2000, 1, 1), QTime(12, 0))), 2451545.0);
+}
+
+TEST_F(QueryTest, ParametersByNameWithoutRegardToCaseAndEveryOccurrenceBound) {
+    TQuery q;
+    q.setSqlText(QStringLiteral("select :V + :v s, :d dd from dual where :V > 0 and :D = :d"));
+    ASSERT_EQ(q.paramCount(), 2);
+    q.paramByName(QStringLiteral("v")).setAsFloat(1.25);
+    q.paramByName(QStringLiteral("D")).setAsDate(QDate(2024, 3, 1));
+    q.defineField(QStringLiteral("dd"), TFieldType::DateTime);
+    q.open();
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("s")).asFloat(), 2.5);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("dd")).asDateTime(), QDateTime(QDate(2024, 3, 1), QTime(0, 0)));
+    EXPECT_THROW(q.paramByName(QStringLiteral("missing")), Error);
+}
+
+TEST_F(QueryTest, DateParametersCompareWithStoredDates) {
+    TQuery q;
+    q.setSqlText(QStringLiteral("select count(*) n from vorta_fin.movimento where d between :ini and :fim"));
+    struct Case {
+        QDateTime from, to;
+        int rows;
+    };
+    for (const Case& c :
+         {Case{kStamp, kStamp, 1}, Case{QDate(2024, 1, 31).startOfDay(), QDate(2024, 2, 1).startOfDay(), 1},
+          Case{QDate(2024, 2, 1).startOfDay(), QDate(2024, 2, 2).startOfDay(), 0},
+          Case{QDate(2024, 1, 1).startOfDay(), QDate(2024, 1, 31).startOfDay(), 0}}) {
+        q.paramByName(QStringLiteral("ini")).setAsDateTime(c.from);
+        q.paramByName(QStringLiteral("fim")).setAsDateTime(c.to);
+        q.open();
+        EXPECT_EQ(q.fieldByName(QStringLiteral("n")).asInteger(), c.rows) << c.from.toString().toStdString();
+    }
+}
+
+TEST_F(QueryTest, UnassignedParameterIsAnErrorAndClearBindsNull) {
+    TQuery q;
+    q.setSqlText(QStringLiteral("select nullif(1, 1) is null and :p is null ok from dual"));
+    EXPECT_THROW(q.open(), Error);
+    EXPECT_FALSE(q.isActive());
+    q.paramByName(QStringLiteral("p")).clear();
+    q.open();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("ok")).asInteger(), 1);
+}
+
+TEST_F(QueryTest, ChangingTheTextClosesTheQueryAndKeepsValuesOfNamesThatStay) {
+    TQuery q;
+    q.setSqlText(QStringLiteral("select :a x, :b y from dual"));
+    q.paramByName(QStringLiteral("a")).setAsInteger(5);
+    q.paramByName(QStringLiteral("b")).setAsString(QStringLiteral("t"));
+    q.open();
+    q.setSql({QStringLiteral("select :A x,"), QStringLiteral(" :c z from dual")});
+    EXPECT_FALSE(q.isActive());
+    ASSERT_EQ(q.paramCount(), 2);
+    EXPECT_EQ(q.paramByName(QStringLiteral("a")).value(), QVariant(5));
+    EXPECT_EQ(q.paramByName(QStringLiteral("c")).dataType(), TFieldType::Unknown);
+    EXPECT_EQ(q.findParam(QStringLiteral("b")), nullptr);
+}
+
+TEST_F(QueryTest, NavigationOverFetchedRows) {
+    TQuery q;
+    q.setSqlText(QStringLiteral("select i from vorta_fin.movimento order by rowid"));
+    q.open();
+    EXPECT_EQ(q.recordCount(), 3);
+    EXPECT_TRUE(q.bof());
+    EXPECT_FALSE(q.eof());
+    EXPECT_EQ(q.recNo(), 1);
+    QList<int> seen;
+    while (!q.eof()) {
+        seen.push_back(q.fieldByName(QStringLiteral("i")).asInteger());
+        q.next();
+    }
+    EXPECT_EQ(seen, (QList<int>{1, 0, 3}));
+    EXPECT_EQ(q.recNo(), 3);
+    q.prior();
+    EXPECT_EQ(q.recNo(), 2);
+    EXPECT_FALSE(q.eof());
+    q.first();
+    q.prior();
+    EXPECT_TRUE(q.bof());
+    EXPECT_EQ(q.recNo(), 1);
+    q.last();
+    EXPECT_TRUE(q.eof());
+    EXPECT_EQ(q.fieldByName(QStringLiteral("i")).asInteger(), 3);
+    q.setRecNo(2);
+    EXPECT_TRUE(q.fieldByName(QStringLiteral("i")).isNull());
+
+    q.setSqlText(QStringLiteral("select i from vorta_fin.movimento where 1 = 0"));
+    q.open();
+    EXPECT_TRUE(q.eof());
+    EXPECT_TRUE(q.bof());
+    EXPECT_EQ(q.recordCount(), 0);
+    EXPECT_EQ(q.recNo(), 0);
+    EXPECT_TRUE(q.fieldByName(QStringLiteral("i")).isNull());
+}
+
+TEST_F(QueryTest, ErrorsCarryTheEngineTextAndLeaveTheQueryClosed) {
+    TQuery q;
+    q.setSqlText(QStringLiteral("select no_such_column from dual"));
+    try {
+        q.open();
+        FAIL() << "opened";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("no_such_column"))) << e.message().toStdString();
+    }
+    EXPECT_FALSE(q.isActive());
+    EXPECT_THROW(q.fieldByName(QStringLiteral("x")), Error);
+    q.setSqlText(QStringLiteral("select 1 x from dual"));
+    q.open();
+    EXPECT_THROW(q.fieldByName(QStringLiteral("y")), Error);
+
+    TQuery elsewhere;
+    elsewhere.setDatabaseName(QStringLiteral("No_Such_Alias"));
+    elsewhere.setSqlText(QStringLiteral("select 1 from dual"));
+    EXPECT_THROW(elsewhere.open(), Error);
+}
+
+TEST_F(QueryTest, ExecSqlRunsBlocksInOrderAndCountsRows) {
+    TQuery q;
+    q.setSqlText(QStringLiteral("BEGIN update vorta_fin.movimento set s = :s where i is not null; "
+                                "delete vorta_fin.movimento where i is null; END;"));
+    q.paramByName(QStringLiteral("s")).setAsString(QStringLiteral("x"));
+    q.execSQL();
+    EXPECT_EQ(q.rowsAffected(), 3);
+    q.setSqlText(QStringLiteral(
+        "select count(*) n, sum(case when s = 'x' then 1 else 0 end) x from vorta_fin.movimento"));
+    q.open();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("n")).asInteger(), 2);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("x")).asInteger(), 2);
+}
+
+TEST_F(QueryTest, GridModelShowsTheOpenQuery) {
+    TQuery q;
+    q.setSqlText(QStringLiteral("select i, r, d, s from vorta_fin.movimento order by rowid"));
+    TQueryModel model(&q);
+    EXPECT_EQ(model.rowCount(), 0);
+    q.open();
+    ASSERT_EQ(model.rowCount(), 3);
+    ASSERT_EQ(model.columnCount(), 4);
+    EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("d"));
+    EXPECT_EQ(model.data(model.index(0, 2)).toString(), QStringLiteral("31/01/2024 10:00:00"));
+    EXPECT_EQ(model.data(model.index(0, 2), Qt::EditRole), QVariant(kStamp));
+    EXPECT_EQ(model.data(model.index(2, 1)).toString(), QStringLiteral("-1.5"));
+    EXPECT_EQ(model.data(model.index(1, 3)).toString(), QString());
+    EXPECT_TRUE(model.data(model.index(0, 1), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
+    // The grid reads cells without moving the query's cursor.
+    EXPECT_EQ(q.recNo(), 1);
+    q.close();
+    EXPECT_EQ(model.rowCount(), 0);
+}
+
+} // namespace
