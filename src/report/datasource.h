@@ -63,6 +63,7 @@ public:
 
 private:
     QSqlQuery m_query;
+    bool m_empty = true;
 };
 
 } // namespace ctb::report

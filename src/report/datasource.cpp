@@ -1,0 +1,81 @@
+#include "report/datasource.h"
+
+#include "host/errors.h"
+
+#include <QSqlRecord>
+
+namespace ctb::report {
+
+DataSource::~DataSource() = default;
+
+QVariant DataSource::value(const QString& column) const {
+    const int index = columnIndex(column);
+    return index < 0 ? QVariant() : value(index);
+}
+
+MemoryDataSource::MemoryDataSource(QStringList columns, QVector<QVector<QVariant>> rows)
+    : m_columns(std::move(columns)), m_rows(std::move(rows)) {
+    for (int i = 0; i < m_columns.size(); ++i)
+        m_index.insert(m_columns[i].toUpper(), i);
+}
+
+void MemoryDataSource::addRow(QVector<QVariant> row) {
+    m_rows.append(std::move(row));
+}
+
+void MemoryDataSource::Next() {
+    if (m_pos < m_rows.size())
+        ++m_pos;
+}
+
+int MemoryDataSource::columnIndex(const QString& column) const {
+    return m_index.value(column.toUpper(), -1);
+}
+
+QVariant MemoryDataSource::value(int index) const {
+    if (m_pos >= m_rows.size() || index < 0)
+        return {};
+    const auto& row = m_rows[m_pos];
+    return index < row.size() ? row[index] : QVariant();
+}
+
+SqlQueryDataSource::SqlQueryDataSource(QSqlQuery query) : m_query(std::move(query)) {
+    m_empty = !m_query.first();
+}
+
+void SqlQueryDataSource::First() {
+    if (m_empty || m_query.at() == 0)
+        return;
+    if (m_query.isForwardOnly())
+        throw Error(QStringLiteral("A consulta do relatório não pode voltar à primeira linha."));
+    m_query.first();
+}
+
+void SqlQueryDataSource::Next() {
+    if (m_query.isValid())
+        m_query.next();
+}
+
+QStringList SqlQueryDataSource::columns() const {
+    QStringList out;
+    const QSqlRecord rec = m_query.record();
+    for (int i = 0; i < rec.count(); ++i)
+        out << rec.fieldName(i);
+    return out;
+}
+
+int SqlQueryDataSource::columnIndex(const QString& column) const {
+    const QSqlRecord rec = m_query.record();
+    for (int i = 0; i < rec.count(); ++i)
+        if (rec.fieldName(i).compare(column, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant SqlQueryDataSource::value(int index) const {
+    if (!m_query.isValid() || index < 0)
+        return {};
+    return m_query.value(index);
+}
+
+} // namespace ctb::report

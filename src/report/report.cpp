@@ -1,0 +1,310 @@
+#include "report/report.h"
+
+#include "forms/dialogservice.h"
+#include "host/errors.h"
+#include "report/generator.h"
+
+#include <QCoreApplication>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPointer>
+#include <QPrinter>
+#include <QSaveFile>
+
+namespace ctb {
+
+namespace {
+
+// Thrown from the page sink when the user stopped a screen generation.
+struct GenerationCancelled {};
+
+QPageLayout pageLayoutOf(const report::ReportDefinition& def) {
+    const double w = std::min(def.page.paperWidth, def.page.paperHeight);
+    const double h = std::max(def.page.paperWidth, def.page.paperHeight);
+    const QPageSize size(QSizeF(w, h), QPageSize::Millimeter, def.page.paperName, QPageSize::FuzzyMatch);
+    const auto orientation =
+        def.page.paperWidth > def.page.paperHeight ? QPageLayout::Landscape : QPageLayout::Portrait;
+    return QPageLayout(size, orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+} // namespace
+
+TppReport::TppReport(QObject* parent)
+    : QObject(parent), m_definition(std::make_unique<report::ReportDefinition>()),
+      m_screen(new report::ScreenDevice(this)) {}
+
+TppReport::~TppReport() = default;
+
+void TppReport::loadFromFile(const QString& path) {
+    setDefinition(report::ReportDefinition::fromFile(path));
+}
+
+void TppReport::setDefinition(std::unique_ptr<report::ReportDefinition> definition) {
+    if (m_generating)
+        throw Error(QStringLiteral("O relatório está sendo gerado."));
+    m_definition = definition ? std::move(definition) : std::make_unique<report::ReportDefinition>();
+    AllowPrintToFile = m_definition->output.allowPrintToFile;
+    if (TextFileName.isEmpty())
+        TextFileName = m_definition->output.fileName;
+    if (ArchiveFileName.isEmpty())
+        ArchiveFileName = m_definition->output.archiveFileName;
+}
+
+QPrinter& TppReport::printer() {
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
+}
+
+report::Element* TppReport::element(const QString& name) const {
+    return m_definition->findElement(name);
+}
+report::Band* TppReport::band(const QString& name) const {
+    return m_definition->findBand(name);
+}
+report::Group* TppReport::group(const QString& name) const {
+    return m_definition->findGroup(name);
+}
+
+report::Element& TppReport::elementNamed(const QString& name) const {
+    if (report::Element* e = element(name))
+        return *e;
+    throw Error(QStringLiteral("Elemento \"%1\" não encontrado no relatório.").arg(name));
+}
+
+report::Band& TppReport::bandNamed(const QString& name) const {
+    if (report::Band* b = band(name))
+        return *b;
+    throw Error(QStringLiteral("Banda \"%1\" não encontrada no relatório.").arg(name));
+}
+
+void TppReport::setDataSource(const QString& name, std::shared_ptr<report::DataSource> source) {
+    if (source)
+        m_sources[name] = std::move(source);
+    else
+        m_sources.erase(name);
+}
+
+report::DataSource* TppReport::dataSource(const QString& name) const {
+    const auto it = m_sources.find(name);
+    return it == m_sources.end() ? nullptr : it->second.get();
+}
+
+QVariant TppReport::fieldValue(const QString& source, const QString& column) const {
+    if (m_active)
+        return m_active->fieldValue(source, column);
+    const report::DataSource* s = dataSource(source);
+    return s ? s->value(column) : QVariant();
+}
+
+void TppReport::bindEvent(const QString& eventName, std::function<void()> handler) {
+    if (handler)
+        m_events[eventName] = std::move(handler);
+    else
+        m_events.erase(eventName);
+}
+
+void TppReport::fireEvent(const QString& eventName) {
+    if (eventName.isEmpty())
+        return;
+    const auto it = m_events.find(eventName);
+    if (it != m_events.end())
+        it->second();
+}
+
+void TppReport::setStatus(const QString& status) {
+    if (status == m_status)
+        return;
+    m_status = status;
+    m_screen->setStatus(status);
+    emit statusChanged(status);
+}
+
+void TppReport::Cancel() {
+    if (m_generating)
+        m_cancel = true;
+}
+
+report::PageModel TppReport::generate() {
+    if (m_generating)
+        throw Error(QStringLiteral("O relatório já está sendo gerado."));
+    report::PageModel model;
+    model.documentName = m_definition->documentName;
+    m_generating = true;
+    m_cancel = false;
+    report::Generator generator(*this, [&](report::Page&& page, const QVector<QImage>& images) {
+        model.images = images;
+        model.pages.append(std::move(page));
+        emit pageReady(model.pageCount());
+    });
+    m_active = &generator;
+    try {
+        generator.run();
+    } catch (...) {
+        m_active = nullptr;
+        m_generating = false;
+        setStatus(QStringLiteral("Erro ao gerar o relatório"));
+        throw;
+    }
+    m_active = nullptr;
+    m_generating = false;
+    setStatus(QStringLiteral("Concluído: %1 página(s)").arg(model.pageCount()));
+    emit generationFinished();
+    return model;
+}
+
+void TppReport::PrintToDevices() {
+    Print();
+}
+
+void TppReport::Print() {
+    if (DeviceType == dtScreen) {
+        if (m_generating)
+            throw Error(QStringLiteral("O relatório já está sendo gerado."));
+        QPointer<TppReport> self(this);
+        m_generating = true;
+        m_cancel = false;
+        m_screen->begin(m_definition->documentName);
+        report::Generator generator(*this, [&](report::Page&& page, const QVector<QImage>& images) {
+            const int number = m_screen->pageCount() + 1;
+            m_screen->addPage(std::move(page), images);
+            emit pageReady(number);
+            // Let the viewer show the page (and the user act) before the next one is built.
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            if (!self || m_cancel)
+                throw GenerationCancelled{};
+        });
+        m_active = &generator;
+        const auto done = [&](const QString& status) {
+            if (!self)
+                return;
+            m_active = nullptr;
+            m_generating = false;
+            setStatus(status);
+            m_screen->finish();
+            emit generationFinished();
+        };
+        try {
+            generator.run();
+        } catch (const GenerationCancelled&) {
+            done(QStringLiteral("Geração interrompida: %1 página(s)").arg(self ? m_screen->pageCount() : 0));
+            return;
+        } catch (...) {
+            done(QStringLiteral("Erro ao gerar o relatório"));
+            throw;
+        }
+        done(QStringLiteral("Concluído: %1 página(s)").arg(m_screen->pageCount()));
+        return;
+    }
+    if (DeviceType == dtPrinter) {
+        const report::PageModel model = generate();
+        printModel(model, nullptr);
+        return;
+    }
+    if (DeviceType == dtPDFFile) {
+        if (TextFileName.isEmpty())
+            throw Error(QStringLiteral("Informe o nome do arquivo PDF."));
+        const report::PageModel model = generate();
+        writePdf(model, TextFileName);
+        return;
+    }
+    if (DeviceType == dtArchive) {
+        if (ArchiveFileName.isEmpty())
+            throw Error(QStringLiteral("Informe o nome do arquivo do relatório."));
+        const report::PageModel model = generate();
+        model.saveToFile(ArchiveFileName);
+        setStatus(QStringLiteral("Relatório arquivado em %1").arg(ArchiveFileName));
+        return;
+    }
+    throw Error(QStringLiteral("Dispositivo de impressão desconhecido: \"%1\".").arg(DeviceType));
+}
+
+void TppReport::PrintFromViewer(QWidget* parent) {
+    if (m_generating)
+        throw Error(QStringLiteral("Aguarde o fim da geração do relatório."));
+    if (m_screen->isComplete() && m_screen->pageCount() > 0) {
+        printModel(m_screen->model(), parent);
+        return;
+    }
+    const report::PageModel model = generate();
+    printModel(model, parent);
+}
+
+void TppReport::printModel(const report::PageModel& model, QWidget* parent) {
+    QPrinter& pr = printer();
+    pr.setPageLayout(pageLayoutOf(*m_definition));
+    pr.setFullPage(true);
+    pr.setDocName(m_definition->documentName);
+    pr.setFromTo(0, 0);
+    pr.setPrintRange(QPrinter::AllPages);
+    const int count = model.pageCount();
+    if (ShowPrintDialog) {
+        PrintRequest request;
+        request.parent = parent;
+        request.printer = &pr;
+        request.options = QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCollateCopies |
+                          QAbstractPrintDialog::PrintShowPageSize;
+        if (AllowPrintToFile)
+            request.options |= QAbstractPrintDialog::PrintToFile;
+        request.minPage = 1;
+        request.maxPage = std::max(1, count);
+        if (!dialogs().print(request)) {
+            setStatus(QStringLiteral("Impressão cancelada"));
+            return;
+        }
+    }
+    int first = 1, last = count;
+    if (pr.printRange() == QPrinter::PageRange && pr.fromPage() > 0) {
+        first = std::max(1, pr.fromPage());
+        last = std::min(count, pr.toPage() > 0 ? pr.toPage() : count);
+    }
+    if (count == 0 || first > last)
+        return;
+    QPainter painter;
+    if (!painter.begin(&pr))
+        throw Error(QStringLiteral("Não foi possível iniciar a impressão na impressora \"%1\".")
+                        .arg(pr.printerName()));
+    const double scale = pr.resolution() / report::kMmPerInch;
+    for (int page = first; page <= last; ++page) {
+        if (page > first && !pr.newPage())
+            throw Error(QStringLiteral("Falha ao imprimir a página %1.").arg(page));
+        setStatus(QStringLiteral("Imprimindo página %1 de %2").arg(page).arg(last));
+        report::paintPage(painter, model, page - 1, scale);
+    }
+    if (!painter.end())
+        throw Error(QStringLiteral("Falha ao concluir a impressão."));
+    setStatus(QStringLiteral("Impressão concluída: %1 página(s)").arg(last - first + 1));
+}
+
+void TppReport::writePdf(const report::PageModel& model, const QString& fileName) {
+    // Written beside the target and renamed into place only when complete.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw Error(
+            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(fileName, file.errorString()));
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(1200);
+        writer.setPageLayout(pageLayoutOf(*m_definition));
+        writer.setTitle(m_definition->documentName);
+        writer.setCreator(QStringLiteral("ctbreports"));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw Error(QStringLiteral("Não foi possível gerar o arquivo PDF \"%1\".").arg(fileName));
+        const double scale = writer.resolution() / report::kMmPerInch;
+        for (int page = 0; page < model.pageCount(); ++page) {
+            if (page > 0 && !writer.newPage())
+                throw Error(QStringLiteral("Falha ao gravar a página %1 do PDF.").arg(page + 1));
+            report::paintPage(painter, model, page, scale);
+        }
+        painter.end();
+    }
+    if (file.error() != QFileDevice::NoError || !file.commit())
+        throw Error(
+            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(fileName, file.errorString()));
+    setStatus(QStringLiteral("Arquivo PDF gravado: %1").arg(fileName));
+}
+
+} // namespace ctb
