@@ -1,0 +1,252 @@
+// The module's internals linked statically (ctb_host), driven through the same entry points the
+// library exports, so that tests can register a report form, script the message boxes, set the
+// workstation clock and read the parameter list and the active language.
+
+#include "db/datamodule.h"
+#include "host/entrypoints.h"
+#include "host/exiberelatorio.h"
+#include "host/formatsettings.h"
+#include "host/moduleapp.h"
+#include "host/reportforms.h"
+#include "scripteddialogs.h"
+#include "testdatabase.h"
+
+#include <QLocale>
+#include <QPointer>
+#include <QShowEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+using ctb::host::ModuleApplication;
+using ctb::host::ModuleState;
+namespace entry = ctb::host::entry;
+
+const QString kIncome = QStringLiteral("TF_RDemonstrativoResultadoExercicio");
+
+// A report form standing in for a statement: counts how often it is shown and closes itself at once
+// when shown modally (as a user closing it would).
+class TestReportForm : public QWidget {
+public:
+    static inline int shown = 0;
+    TestReportForm() { setObjectName(QStringLiteral("F_Test")); }
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        ++shown;
+        if (windowModality() != Qt::NonModal)
+            QTimer::singleShot(0, this, &QWidget::close);
+        QWidget::showEvent(event);
+    }
+};
+
+class ModuleLifecycle : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestReportForm::shown = 0;
+        entry::Load();
+        ASSERT_STREQ(entry::LastErrorMessage(), "");
+        ctb::host::registerReportForm(kIncome, [this] {
+            auto* form = new TestReportForm();
+            created.append(form);
+            return form;
+        });
+    }
+    void TearDown() override {
+        if (app().state() != ModuleState::Finalised)
+            entry::LibExit();
+        entry::Unload();
+        ctb::host::unregisterReportForm(kIncome);
+        ctb::setWorkstationClock(nullptr);
+    }
+    static ModuleApplication& app() { return ModuleApplication::instance(); }
+    void sync() { entry::DBSync(0, reinterpret_cast<uintptr_t>(&host.db()), 0); }
+    QStringList paramLines() const { return ctb::DataModule_Library->Database1->params().lines(); }
+
+    ctbtest::HostDatabase host;
+    QList<QPointer<QWidget>> created;
+};
+
+TEST_F(ModuleLifecycle, LoadCreatesTheDataModuleUnshownAndFixesTheDateFormat) {
+    EXPECT_EQ(app().state(), ModuleState::Loaded);
+    EXPECT_EQ(app().sharedObjectNames(), QStringList{QStringLiteral("DataModule_Library")});
+    ASSERT_NE(ctb::DataModule_Library, nullptr);
+    EXPECT_FALSE(ctb::DataModule_Library->Database1->connected());
+    // Whatever the workstation's locale says, dates read and write as day/month/year.
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(ctb::DateToStr(QDate(2026, 3, 5)), QStringLiteral("05/03/2026"));
+    EXPECT_EQ(ctb::StrToDate(QStringLiteral("31/12/2026")), QDate(2026, 12, 31));
+    EXPECT_THROW(ctb::StrToDate(QStringLiteral("12/31/2026")), ctb::Error);
+    QLocale::setDefault(previous);
+}
+
+TEST_F(ModuleLifecycle, DBSyncReplacesTheParameterListAndChoosesTheLanguage) {
+    struct Case {
+        const char* name;
+        std::optional<QString> language; // nullopt: no LANGUAGE row
+        int expected;
+    };
+    const Case cases[] = {
+        {"absent", std::nullopt, 1},
+        {"empty", QString(), 1},
+        {"not a number", QStringLiteral("abc"), 1},
+        {"Spanish", QStringLiteral("2"), 2},
+        {"English", QStringLiteral("3"), 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QPair<QString, QString>> rows{{QStringLiteral("SERVER NAME"), QStringLiteral("demo")}};
+        if (c.language)
+            rows.append({QStringLiteral("LANGUAGE"), *c.language});
+        rows.append({QStringLiteral("DEFAULT COMPANY"), QStringLiteral("7")});
+        host.writeParameters(rows);
+        sync();
+        ASSERT_STREQ(entry::LastErrorMessage(), "");
+        EXPECT_EQ(app().state(), ModuleState::Attached);
+        EXPECT_EQ(app().activeLanguage(), c.expected);
+        QStringList expectedLines;
+        for (const auto& [name, value] : rows)
+            expectedLines << name + QLatin1Char('=') + value;
+        EXPECT_EQ(paramLines(), expectedLines);
+        EXPECT_EQ(host.sessionRows(), 0);
+        EXPECT_TRUE(ctb::DataModule_Library->Database1->isAttached());
+    }
+    // Again without new rows: an empty list and the fallback language.
+    sync();
+    ASSERT_STREQ(entry::LastErrorMessage(), "");
+    EXPECT_TRUE(paramLines().isEmpty());
+    EXPECT_EQ(app().activeLanguage(), 1);
+}
+
+TEST_F(ModuleLifecycle, LibExitFreesEverythingAndOnlyUnloadingRemains) {
+    sync();
+    entry::Ex_F_RDemonstrativoResultadoExercicio(0, 0);
+    ASSERT_STREQ(entry::LastErrorMessage(), "");
+    QPointer<ctb::TDataModule_Library> dataModule = ctb::DataModule_Library;
+    ASSERT_EQ(created.size(), 1);
+
+    entry::LibExit();
+    ASSERT_STREQ(entry::LastErrorMessage(), "");
+    EXPECT_EQ(app().state(), ModuleState::Finalised);
+    EXPECT_EQ(ctb::DataModule_Library, nullptr);
+    EXPECT_TRUE(dataModule.isNull());
+    EXPECT_TRUE(created[0].isNull()) << "a modeless form still open is freed by LibExit";
+    EXPECT_TRUE(app().sharedObjectNames().isEmpty());
+    // The host's connection is only let go, never closed.
+    EXPECT_TRUE(host.db().isOpen());
+
+    entry::Ex_F_RDemonstrativoResultadoExercicio(0, 1);
+    EXPECT_NE(QString::fromUtf8(entry::LastErrorMessage()).indexOf(QLatin1String("LibExit")), -1);
+    EXPECT_EQ(created.size(), 1);
+}
+
+TEST_F(ModuleLifecycle, ModalFlagIsTheLowestByte) {
+    struct Case {
+        uintptr_t word;
+        bool modal;
+    };
+    const Case cases[] = {{0, false},     {1, true},       {0xFF, true},
+                          {0x100, false}, {0xFF00, false}, {0x1301, true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(entry::modalFlag(c.word), c.modal) << c.word;
+}
+
+TEST_F(ModuleLifecycle, ServerClockTestOfTheReportExports) {
+    struct Case {
+        const char* name;
+        uintptr_t modal;
+        qint64 workstationAheadSecs; // workstation minus server
+        bool shown;
+        bool warned;
+        bool alive; // the form after the export returned
+    };
+    constexpr qint64 threeHours = 3 * 3600;
+    const Case cases[] = {
+        {"modal, exactly 3 h ahead", 1, threeHours, true, false, false},
+        {"modal, exactly 3 h behind", 1, -threeHours, true, false, false},
+        {"modal, 3 h 1 s ahead", 1, threeHours + 1, false, true, false},
+        {"modal, 3 h 1 s behind", 1, -threeHours - 1, false, true, false},
+        {"modal, same time", 1, 0, true, false, false},
+        {"modeless, 10 h apart", 0, 10 * 3600, true, false, true},
+    };
+    sync();
+    ASSERT_STREQ(entry::LastErrorMessage(), "");
+    const QDateTime server(QDate(2026, 6, 15), QTime(10, 30, 0));
+    host.fixServerClock(server);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ctb::test::ScriptedDialogs dialogs;
+        ctb::test::ScriptedDialogs::Scope scope(dialogs);
+        TestReportForm::shown = 0;
+        created.clear();
+        ctb::setWorkstationClock([&] { return ctb::GetDataHoraServidor().addSecs(c.workstationAheadSecs); });
+
+        entry::Ex_F_RDemonstrativoResultadoExercicio(0, c.modal);
+        ASSERT_STREQ(entry::LastErrorMessage(), "");
+        ASSERT_EQ(created.size(), 1);
+        EXPECT_EQ(TestReportForm::shown > 0, c.shown);
+        EXPECT_EQ(dialogs.messageTexts(),
+                  c.warned ? QStringList{ctb::serverClockWarningText()} : QStringList());
+        if (c.warned) {
+            EXPECT_EQ(dialogs.messages.front().icon, ctb::MsgIcon::Warning);
+            EXPECT_EQ(dialogs.messages.front().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        }
+        EXPECT_EQ(!created[0].isNull(), c.alive);
+        if (c.alive) {
+            EXPECT_TRUE(created[0]->isVisible());
+            EXPECT_EQ(app().reportReference(kIncome), created[0].data());
+            delete created[0].data();
+        }
+    }
+}
+
+TEST_F(ModuleLifecycle, TwoModelessCallsOpenTwoInstances) {
+    sync();
+    entry::Ex_F_RDemonstrativoResultadoExercicio(0, 0);
+    entry::Ex_F_RDemonstrativoResultadoExercicio(0, 0);
+    ASSERT_STREQ(entry::LastErrorMessage(), "");
+    ASSERT_EQ(created.size(), 2);
+    ASSERT_FALSE(created[0].isNull());
+    ASSERT_FALSE(created[1].isNull());
+    EXPECT_NE(created[0].data(), created[1].data());
+    EXPECT_TRUE(created[0]->isVisible() && created[1]->isVisible());
+    EXPECT_EQ(app().reportForms().size(), 2);
+    EXPECT_EQ(app().reportReference(kIncome), created[1].data());
+    // Closing a modeless form only hides it.
+    created[0]->close();
+    EXPECT_FALSE(created[0].isNull());
+}
+
+TEST_F(ModuleLifecycle, ServerClockFailureReachesTheHostAndLeavesTheFormHidden) {
+    sync();
+    host.breakServerClock();
+    for (uintptr_t modal : {uintptr_t(0), uintptr_t(1)}) {
+        SCOPED_TRACE(modal ? "modal" : "modeless");
+        created.clear();
+        entry::Ex_F_RDemonstrativoResultadoExercicio(0, modal);
+        EXPECT_NE(QString::fromUtf8(entry::LastErrorMessage()).indexOf(QLatin1String("ORA-01031")), -1)
+            << entry::LastErrorMessage();
+        ASSERT_EQ(created.size(), 1);
+        ASSERT_FALSE(created[0].isNull());
+        EXPECT_FALSE(created[0]->isVisible());
+        EXPECT_EQ(TestReportForm::shown, 0);
+    }
+}
+
+TEST_F(ModuleLifecycle, ExportOfAFormClassNotInTheBuildFails) {
+    sync();
+    entry::Ex_F_RBalancoPatrimonialFinanceiro(0, 1);
+    const QString error = QString::fromUtf8(entry::LastErrorMessage());
+    EXPECT_TRUE(error.contains(QLatin1String("TF_RBalancoPatrimonialFinanceiro"))) << error.toStdString();
+    // The next successful call clears the reason.
+    sync();
+    EXPECT_STREQ(entry::LastErrorMessage(), "");
+}
+
+} // namespace
