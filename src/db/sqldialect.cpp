@@ -267,9 +267,206 @@ qsizetype schemaChain(const Tokens& tokens, qsizetype i, QString& dotted) {
 
 enum class Clause { Other, From };
 
+// ---------------------------------------------------------------------------------------------------
+// Concatenation: Oracle's || takes a NULL side as empty text, SQLite's gives NULL. A chain
+// a || b || c becomes concat(a, b, c) (the server's concat treats NULL as empty). SQLite binds || tighter
+// than any other binary operator, so each side is one primary: a literal, a bind variable, a (dotted)
+// name, a call, a parenthesised expression or a CASE ... END.
+
+bool isKeywordBeforeParen(const SqlToken& t) {
+    static const QSet<QString> keywords{
+        QStringLiteral("SELECT"),   QStringLiteral("WHERE"),  QStringLiteral("AND"),
+        QStringLiteral("OR"),       QStringLiteral("NOT"),    QStringLiteral("WHEN"),
+        QStringLiteral("THEN"),     QStringLiteral("ELSE"),   QStringLiteral("ON"),
+        QStringLiteral("IN"),       QStringLiteral("EXISTS"), QStringLiteral("BY"),
+        QStringLiteral("AS"),       QStringLiteral("FROM"),   QStringLiteral("JOIN"),
+        QStringLiteral("HAVING"),   QStringLiteral("SET"),    QStringLiteral("VALUES"),
+        QStringLiteral("INTO"),     QStringLiteral("UNION"),  QStringLiteral("ALL"),
+        QStringLiteral("DISTINCT"), QStringLiteral("CASE"),   QStringLiteral("LIKE"),
+        QStringLiteral("BETWEEN"),  QStringLiteral("IS"),     QStringLiteral("RETURN"),
+        QStringLiteral("USING"),    QStringLiteral("MINUS"),  QStringLiteral("EXCEPT"),
+        QStringLiteral("INTERSECT")};
+    return t.kind == SqlToken::Word && keywords.contains(t.text.toUpper());
+}
+
+qsizetype previousSignificant(const Tokens& tokens, qsizetype before) {
+    for (qsizetype i = before - 1; i >= 0; --i)
+        if (significant(tokens[i]))
+            return i;
+    return -1;
+}
+
+// Index of the "(" matching the ")" at `close`, or -1.
+qsizetype matchingOpen(const Tokens& tokens, qsizetype close) {
+    int depth = 0;
+    for (qsizetype i = close; i >= 0; --i) {
+        if (isSymbol(tokens[i], ")"))
+            ++depth;
+        else if (isSymbol(tokens[i], "(") && --depth == 0)
+            return i;
+    }
+    return -1;
+}
+
+// Index of the ")" matching the "(" at `open`, or -1.
+qsizetype matchingClose(const Tokens& tokens, qsizetype open) {
+    int depth = 0;
+    for (qsizetype i = open; i < tokens.size(); ++i) {
+        if (isSymbol(tokens[i], "("))
+            ++depth;
+        else if (isSymbol(tokens[i], ")") && --depth == 0)
+            return i;
+    }
+    return -1;
+}
+
+// CASE ... END pairs, scanning in either direction.
+qsizetype matchingCase(const Tokens& tokens, qsizetype end) {
+    int depth = 0;
+    for (qsizetype i = end; i >= 0; --i) {
+        if (isWord(tokens[i], "end"))
+            ++depth;
+        else if (isWord(tokens[i], "case") && --depth == 0)
+            return i;
+    }
+    return -1;
+}
+qsizetype matchingEnd(const Tokens& tokens, qsizetype caseAt) {
+    int depth = 0;
+    for (qsizetype i = caseAt; i < tokens.size(); ++i) {
+        if (isWord(tokens[i], "case"))
+            ++depth;
+        else if (isWord(tokens[i], "end") && --depth == 0)
+            return i;
+    }
+    return -1;
+}
+
+bool isNameToken(const SqlToken& t) {
+    return t.kind == SqlToken::Word || t.kind == SqlToken::QuotedName;
+}
+
+// Extends a name at `at` back over "x." prefixes; returns the first index of the dotted name.
+qsizetype dottedStart(const Tokens& tokens, qsizetype at) {
+    while (at >= 2 && isSymbol(tokens[at - 1], ".") && isNameToken(tokens[at - 2]))
+        at -= 2;
+    return at;
+}
+
+// The first token of the primary ending at `last`, or -1 when it is not one.
+qsizetype primaryStart(const Tokens& tokens, qsizetype last) {
+    const SqlToken& t = tokens[last];
+    if (t.kind == SqlToken::String || t.kind == SqlToken::Number || t.kind == SqlToken::Bind)
+        return last;
+    if (isWord(t, "end"))
+        return matchingCase(tokens, last);
+    if (isNameToken(t))
+        return isKeywordBeforeParen(t) ? -1 : dottedStart(tokens, last);
+    if (!isSymbol(t, ")"))
+        return -1;
+    const qsizetype open = matchingOpen(tokens, last);
+    if (open < 0)
+        return -1;
+    const qsizetype before = previousSignificant(tokens, open);
+    if (before < 0 || !isNameToken(tokens[before]) || isKeywordBeforeParen(tokens[before]))
+        return open;
+    if (isWord(tokens[before], "over")) {
+        // A window call: name(args) over (...)
+        const qsizetype callEnd = previousSignificant(tokens, before);
+        return callEnd >= 0 && isSymbol(tokens[callEnd], ")") ? primaryStart(tokens, callEnd) : -1;
+    }
+    return dottedStart(tokens, before);
+}
+
+// The index past the primary starting at `first`, or -1 when it is not one.
+qsizetype primaryEnd(const Tokens& tokens, qsizetype first) {
+    const SqlToken& t = tokens[first];
+    if (t.kind == SqlToken::String || t.kind == SqlToken::Number || t.kind == SqlToken::Bind)
+        return first + 1;
+    if (isWord(t, "case")) {
+        const qsizetype end = matchingEnd(tokens, first);
+        return end < 0 ? -1 : end + 1;
+    }
+    if (isSymbol(t, "(")) {
+        const qsizetype close = matchingClose(tokens, first);
+        return close < 0 ? -1 : close + 1;
+    }
+    if (!isNameToken(t) || isKeywordBeforeParen(t))
+        return -1;
+    qsizetype i = first + 1;
+    while (i + 1 < tokens.size() && isSymbol(tokens[i], ".") && isNameToken(tokens[i + 1]))
+        i += 2;
+    const qsizetype next = nextSignificant(tokens, i);
+    if (next < 0 || !isSymbol(tokens[next], "("))
+        return i;
+    const qsizetype close = matchingClose(tokens, next);
+    if (close < 0)
+        return -1;
+    i = close + 1;
+    const qsizetype over = nextSignificant(tokens, i);
+    if (over >= 0 && isWord(tokens[over], "over")) {
+        const qsizetype open = nextSignificant(tokens, over + 1);
+        if (open >= 0 && isSymbol(tokens[open], "(")) {
+            const qsizetype end = matchingClose(tokens, open);
+            return end < 0 ? -1 : end + 1;
+        }
+    }
+    return i;
+}
+
+Tokens rewriteConcatenation(Tokens tokens) {
+    qsizetype from = 0;
+    for (;;) {
+        qsizetype op = -1;
+        for (qsizetype i = from; i < tokens.size(); ++i)
+            if (isSymbol(tokens[i], "||")) {
+                op = i;
+                break;
+            }
+        if (op < 0)
+            return tokens;
+        const qsizetype leftLast = previousSignificant(tokens, op);
+        const qsizetype leftFirst = leftLast < 0 ? -1 : primaryStart(tokens, leftLast);
+        if (leftFirst < 0) {
+            from = op + 1; // not a shape we know: left as written
+            continue;
+        }
+        QVector<Tokens> operands{tokens.mid(leftFirst, leftLast + 1 - leftFirst)};
+        qsizetype end = leftLast + 1;
+        qsizetype at = op;
+        bool ok = true;
+        while (at >= 0 && isSymbol(tokens[at], "||")) {
+            const qsizetype rightFirst = nextSignificant(tokens, at + 1);
+            const qsizetype rightEnd = rightFirst < 0 ? -1 : primaryEnd(tokens, rightFirst);
+            if (rightEnd < 0) {
+                ok = false;
+                break;
+            }
+            operands.push_back(tokens.mid(rightFirst, rightEnd - rightFirst));
+            end = rightEnd;
+            at = nextSignificant(tokens, rightEnd);
+        }
+        if (!ok) {
+            from = op + 1;
+            continue;
+        }
+        Tokens call{{SqlToken::Word, QStringLiteral("concat")}, {SqlToken::Symbol, QStringLiteral("(")}};
+        for (qsizetype k = 0; k < operands.size(); ++k) {
+            if (k > 0) {
+                call.push_back({SqlToken::Symbol, QStringLiteral(",")});
+                call.push_back({SqlToken::Space, QStringLiteral(" ")});
+            }
+            call += operands[k];
+        }
+        call.push_back({SqlToken::Symbol, QStringLiteral(")")});
+        tokens = tokens.mid(0, leftFirst) + call + tokens.mid(end);
+        from = leftFirst; // operands may hold further chains inside parentheses
+    }
+}
+
 class StatementWriter {
 public:
-    explicit StatementWriter(const Tokens& tokens) : m_tokens(tokens) {}
+    explicit StatementWriter(const Tokens& tokens) : m_tokens(rewriteConcatenation(tokens)) {}
 
     SqlStatement write() {
         SqlStatement out;
@@ -385,7 +582,7 @@ public:
     }
 
 private:
-    const Tokens& m_tokens;
+    const Tokens m_tokens;
 };
 
 // Splits tokens at ";" outside parentheses.

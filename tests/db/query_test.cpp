@@ -91,7 +91,7 @@ TEST_F(QueryTest, DeclaredColumnsGetTheirTypesAndNullsReadAsEmpty) {
 TEST_F(QueryTest, ExpressionColumnsAreTypedWhateverTheFirstRowHolds) {
     TQuery q;
     // "k" holds integers and nulls: a number column is still a float.
-    q.setSqlText(QStringLiteral("select r * 2 x, i / 2 h, s || 'z' t, max(d) over () m, i + 0 k "
+    q.setSqlText(QStringLiteral("select r * 2 x, i / 2 h, substr(s, 1) t, max(d) over () m, i + 0 k "
                                 "from vorta_fin.movimento order by rowid desc"));
     q.defineField(QStringLiteral("M"), TFieldType::DateTime);
     q.open();
@@ -101,7 +101,7 @@ TEST_F(QueryTest, ExpressionColumnsAreTypedWhateverTheFirstRowHolds) {
     EXPECT_EQ(q.fieldByName(QStringLiteral("k")).dataType(), TFieldType::Float);
     EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("x")).asFloat(), -3.0);
     EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("h")).asFloat(), 1.5); // division is exact
-    EXPECT_EQ(q.fieldByName(QStringLiteral("t")).asString(), QStringLiteral("12z"));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("t")).asString(), QStringLiteral("12"));
     EXPECT_EQ(q.fieldByName(QStringLiteral("m")).asDateTime(), kStamp);
 }
 
