@@ -9,6 +9,7 @@
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShowEvent>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
@@ -202,6 +203,13 @@ void TNumEdit::focusInEvent(QFocusEvent* event) {
     selectAll();
     m_selectOnClick = reason == Qt::MouseFocusReason;
     update();
+}
+
+void TNumEdit::showEvent(QShowEvent* event) {
+    // A window shown again starts afresh: its first focus is an entry, not a return.
+    if (!event->spontaneous())
+        m_suspended = false;
+    QLineEdit::showEvent(event);
 }
 
 void TNumEdit::focusOutEvent(QFocusEvent* event) {
