@@ -60,10 +60,10 @@ HostWindow::HostWindow(ModuleLibrary& module, const QString& sessionText, QWidge
     boxLayout->addWidget(balance);
     boxLayout->addWidget(m_modal);
     layout->addWidget(box);
-    auto* module = new QLabel(QStringLiteral("Módulo: %1").arg(m_module.fileName()), central);
-    module->setWordWrap(true);
-    module->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(module);
+    auto* moduleLabel = new QLabel(QStringLiteral("Módulo: %1").arg(m_module.fileName()), central);
+    moduleLabel->setWordWrap(true);
+    moduleLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(moduleLabel);
     layout->addStretch();
     setCentralWidget(central);
     statusBar()->showMessage(sessionText);
