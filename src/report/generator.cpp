@@ -323,6 +323,7 @@ void Generator::layoutText(Block& block, const Band& band, const Element& e, con
 Generator::Block Generator::layoutBand(const Band& band, const ReportDefinition& def, int lineNo) {
     Block block;
     block.height = band.height;
+    block.items.reserve(qsizetype(band.elements.size()) + 1);
     for (const auto& ep : band.elements) {
         const Element& e = *ep;
         if (!e.visible)
@@ -538,6 +539,7 @@ void Generator::openPage() {
     ++m_pageNo;
     m_page = Page();
     m_page.sizeMm = QSizeF(m_main.page.paperWidth, m_main.page.paperHeight);
+    m_page.items.reserve(m_lastPageItems);
     m_pageOpen = true;
     m_bodyEmpty = true;
     m_report.setStatus(QStringLiteral("Gerando página %1").arg(m_pageNo));
@@ -573,6 +575,7 @@ void Generator::closePage() {
     }
     m_currentSource = savedSource;
     m_pageOpen = false;
+    m_lastPageItems = m_page.items.size();
     m_sink(std::move(m_page), m_images);
     m_page = Page();
 }

@@ -83,6 +83,7 @@ private:
     bool m_pageOpen = false;
     bool m_bodyEmpty = true;
     int m_pageNo = 0;
+    qsizetype m_lastPageItems = 0;
     double m_y = 0, m_bodyTop = 0, m_bodyBottom = 0;
 
     int m_keepDepth = 0;

@@ -50,6 +50,10 @@ void paintPage(QPainter& painter, const PageModel& model, int pageIndex, double 
     FontSpec current;
     bool haveFont = false;
     QFontMetricsF metrics(painter.font());
+    // Advances of the printable ASCII characters of the current font: most report texts are numbers
+    // and plain words, measured here without shaping them twice.
+    double ascii[128] = {};
+    QColor textPen; // the pen last set for text; invalid after any other primitive
     for (const Primitive& item : page.items) {
         switch (item.kind) {
         case PrimitiveKind::Text: {
@@ -63,12 +67,25 @@ void paintPage(QPainter& painter, const PageModel& model, int pageIndex, double 
                 font.setHintingPreference(QFont::PreferNoHinting);
                 painter.setFont(font);
                 metrics = QFontMetricsF(font, painter.device());
+                for (int c = 32; c < 127; ++c)
+                    ascii[c] = metrics.horizontalAdvance(QChar(c));
                 current = item.font;
                 haveFont = true;
             }
-            painter.setPen(item.color);
+            if (item.color != textPen) {
+                textPen = item.color;
+                painter.setPen(textPen);
+            }
             const QRectF box = scaled(item.box, s);
-            const double advance = metrics.horizontalAdvance(item.text);
+            double advance = 0;
+            for (QChar ch : item.text) {
+                const ushort u = ch.unicode();
+                if (u < 32 || u >= 127) {
+                    advance = metrics.horizontalAdvance(item.text);
+                    break;
+                }
+                advance += ascii[u];
+            }
             double x = box.left();
             if (item.alignment & Qt::AlignRight)
                 x = box.right() - advance;
@@ -88,11 +105,13 @@ void paintPage(QPainter& painter, const PageModel& model, int pageIndex, double 
         case PrimitiveKind::Line: {
             QPen pen(item.color, penPixels(item.penWidthPt, s), item.penStyle, Qt::FlatCap);
             painter.setPen(pen);
+            textPen = QColor();
             painter.drawLine(QPointF(item.box.left() * s, item.box.top() * s),
                              QPointF(item.box.right() * s, item.box.bottom() * s));
             break;
         }
         case PrimitiveKind::Rect: {
+            textPen = QColor();
             if (item.outline)
                 painter.setPen(QPen(item.color, penPixels(item.penWidthPt, s)));
             else
@@ -107,6 +126,7 @@ void paintPage(QPainter& painter, const PageModel& model, int pageIndex, double 
                 painter.drawImage(scaled(item.box, s), model.images[item.image]);
             break;
         case PrimitiveKind::CheckBox: {
+            textPen = QColor();
             const QRectF box = scaled(item.box, s);
             const double side = std::min(box.width(), box.height());
             const QRectF square(box.left(), box.top() + (box.height() - side) / 2, side, side);
