@@ -1,0 +1,187 @@
+#include "demodata.h"
+
+#include "generator.h"
+#include "vorta_sqlite.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ctb::demo {
+
+namespace {
+
+constexpr int kMaxScale = 1000;
+
+std::string settingOr(const char* name, const char* fallback) {
+    const char* v = std::getenv(name);
+    return (v && *v) ? std::string(v) : std::string(fallback);
+}
+
+std::string folderOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+std::string baseOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string systemError(const std::string& what, int err) {
+    return what + ": " + std::strerror(err);
+}
+
+bool fail(std::string* error, const std::string& text) {
+    if (error)
+        *error = text;
+    return false;
+}
+
+// Flushes a file (or folder) to disk; returns errno or 0.
+int syncPath(const std::string& path, bool folder) {
+    const int fd = ::open(path.c_str(), (folder ? O_RDONLY | O_DIRECTORY : O_RDWR) | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int rc = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return rc;
+}
+
+// The database under construction: closed and its temporary file removed unless released.
+struct TempDatabase {
+    std::string path;
+    sqlite3* db = nullptr;
+    bool keep = false;
+
+    ~TempDatabase() {
+        if (db)
+            sqlite3_close(db);
+        if (!keep && !path.empty())
+            ::unlink(path.c_str());
+    }
+
+    void close() {
+        if (db && sqlite3_close(db) != SQLITE_OK)
+            throw SqlError(std::string("cannot close the new database: ") + sqlite3_errmsg(db));
+        db = nullptr;
+    }
+};
+
+void checked(int rc, char* msg, const char* what) {
+    if (rc == SQLITE_OK)
+        return;
+    std::string text = std::string(what) + ": " + (msg ? msg : sqlite3_errstr(rc));
+    sqlite3_free(msg);
+    throw SqlError(text);
+}
+
+} // namespace
+
+std::string demoUserFromSettings() {
+    return settingOr("CTB_DB_USER", "DEMO");
+}
+std::string demoPasswordFromSettings() {
+    return settingOr("CTB_DB_PASSWORD", "demo");
+}
+std::string demoRolePasswordFromSettings() {
+    return settingOr("CTB_DB_ROLE_PASSWORD", "VORTADEMO20260000000000000000");
+}
+
+bool writeDemoDatabase(const std::string& path, int scale, std::string* error) {
+    DemoOptions options;
+    options.scale = scale;
+    return writeDemoDatabase(path, options, error);
+}
+
+bool writeDemoDatabase(const std::string& path, const DemoOptions& options, std::string* error,
+                       DemoSummary* summary) {
+    if (path.empty())
+        return fail(error, "no path given for the demo database");
+    if (options.scale < 1 || options.scale > kMaxScale)
+        return fail(error, "scale must be between 1 and " + std::to_string(kMaxScale));
+    Credentials credentials;
+    credentials.user = options.user.empty() ? demoUserFromSettings() : options.user;
+    credentials.password = options.password.empty() ? demoPasswordFromSettings() : options.password;
+    credentials.rolePassword =
+        options.rolePassword.empty() ? demoRolePasswordFromSettings() : options.rolePassword;
+
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode))
+            return fail(error, "'" + path + "' exists and is not a regular file");
+        if (st.st_size > 0 && !options.overwrite)
+            return fail(error, "'" + path + "' already exists and is not empty; not overwritten");
+    }
+
+    TempDatabase temp;
+    std::string pattern = folderOf(path) + "/." + baseOf(path) + ".XXXXXX";
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0)
+        return fail(error, systemError("cannot create a file in '" + folderOf(path) + "'", errno));
+    ::close(fd);
+    temp.path = pattern;
+
+    try {
+        int rc = sqlite3_open_v2(temp.path.c_str(), &temp.db, SQLITE_OPEN_READWRITE, nullptr);
+        if (rc != SQLITE_OK)
+            throw SqlError(std::string("cannot open the new database: ") +
+                           (temp.db ? sqlite3_errmsg(temp.db) : sqlite3_errstr(rc)));
+        SqlWriter out(temp.db);
+        // Nothing here needs crash safety: an unfinished file is removed and never renamed into place.
+        out.exec("PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF; PRAGMA foreign_keys=ON;");
+        char* msg = nullptr;
+        checked(vorta_sqlite_apply_schema(temp.db, &msg), msg, "cannot create the schema");
+        msg = nullptr;
+        checked(vorta_sqlite_install(temp.db, &msg), msg, "cannot install the server objects");
+
+        out.exec("BEGIN");
+        generateDemoRows(out, options, credentials);
+        out.exec("COMMIT");
+        if (summary)
+            summary->rowsPerTable = out.counts();
+    } catch (const std::exception& e) {
+        return fail(error, std::string("demo database not written: ") + e.what());
+    }
+
+    try {
+        temp.close();
+    } catch (const std::exception& e) {
+        return fail(error, e.what());
+    }
+    if (const int err = syncPath(temp.path, false))
+        return fail(error, systemError("cannot flush the new database", err));
+
+    if (options.overwrite) {
+        if (::rename(temp.path.c_str(), path.c_str()) != 0)
+            return fail(error, systemError("cannot move the new database to '" + path + "'", errno));
+    } else {
+        // link() never replaces a file that appeared meanwhile; an empty file found before is replaced.
+        if (::link(temp.path.c_str(), path.c_str()) == 0) {
+            ::unlink(temp.path.c_str());
+        } else if (errno == EEXIST) {
+            struct stat now {};
+            if (::stat(path.c_str(), &now) != 0 || now.st_size > 0 || !S_ISREG(now.st_mode))
+                return fail(error, "'" + path + "' already exists and is not empty; not overwritten");
+            if (::rename(temp.path.c_str(), path.c_str()) != 0)
+                return fail(error, systemError("cannot move the new database to '" + path + "'", errno));
+        } else if (::rename(temp.path.c_str(), path.c_str()) != 0) {
+            return fail(error, systemError("cannot move the new database to '" + path + "'", errno));
+        }
+    }
+    temp.keep = true;
+    syncPath(folderOf(path), true);
+    return true;
+}
+
+} // namespace ctb::demo
