@@ -1,0 +1,143 @@
+// The Oracle built-ins as SQL functions on an installed connection.
+#include "sqlfixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using vorta::test::Connection;
+
+struct Case {
+    const char* expression;
+    const char* result; // as SQLite prints the value; "NULL" for NULL
+};
+
+TEST(BuiltinsTest, TableOfCases) {
+    Connection c;
+    const Case cases[] = {
+        // round and trunc on the decimal value
+        {"round(1.005, 2)", "1.01"},
+        {"round(-2.675, 2)", "-2.68"},
+        {"round(2.5)", "3.0"},
+        {"round(-0.5)", "-1.0"},
+        {"round(1234.5, -2)", "1200.0"},
+        {"round(7, 2)", "7"},
+        {"round(NULL, 2)", "NULL"},
+        {"round('2.345', 2)", "2.35"},
+        {"trunc(3.789, 2)", "3.78"},
+        {"trunc(-3.7)", "-3.0"},
+        {"trunc(12)", "12"},
+        // to_char
+        {"'[' || to_char(1, '00') || ']'", "[ 01]"},
+        {"'[' || to_char(-7, '00') || ']'", "[-07]"},
+        {"'(' || to_char(3, '00') || ') ' || 'ACME'", "( 03) ACME"},
+        {"to_char(7)", "7"},
+        {"to_char(0.5)", ".5"},
+        {"to_char(NULL, '00')", "NULL"},
+        {"to_char(julianday('2026-03-05 14:07:09'), 'DD/MM/YYYY')", "05/03/2026"},
+        {"to_char(julianday('2026-03-05 14:07:09'), 'MM/YYYY')", "03/2026"},
+        {"to_char(julianday('2026-03-05 14:07:09'), 'YYYY')", "2026"},
+        {"to_char(to_date('05/03/2026', 'DD/MM/YYYY'))", "05/03/2026"},
+        // dates and their arithmetic
+        {"to_date('05/03/2026', 'DD/MM/YYYY') = julianday('2026-03-05')", "1"},
+        {"to_date('2026-03-05') = julianday('2026-03-05')", "1"},
+        {"to_date(julianday('2026-03-05')) - 1 = julianday('2026-03-04')", "1"},
+        {"to_date(replace('05.03.2026', '.', NULL), 'DD/MM/YYYY') = julianday('2026-03-05')", "1"},
+        {"to_date(NULL)", "NULL"},
+        {"to_date('')", "NULL"},
+        {"trunc(julianday('2026-03-17 10:30:00'), 'MM') = julianday('2026-03-01')", "1"},
+        {"trunc(julianday('2026-03-17 10:30:00'), 'YYYY') = julianday('2026-01-01')", "1"},
+        {"trunc(to_date('17/03/2026 10:30:00', 'DD/MM/YYYY HH24:MI:SS')) = julianday('2026-03-17')", "1"},
+        {"julianday('2026-03-10') BETWEEN trunc(julianday('2026-03-17'), 'MM') AND julianday('2026-03-17')",
+         "1"},
+        {"add_months(julianday('2026-01-31'), 1) = julianday('2026-02-28')", "1"},
+        {"last_day(julianday('2024-02-10')) = julianday('2024-02-29')", "1"},
+        {"months_between(julianday('2026-03-15'), julianday('2026-01-15'))", "2.0"},
+        {"sysdate() - julianday('now', 'localtime') BETWEEN -0.001 AND 0.001", "1"},
+        // nvl and decode
+        {"nvl(NULL, 5)", "5"},
+        {"nvl(0, 5)", "0"},
+        {"nvl('a', 'b')", "a"},
+        {"decode(NULL, NULL, 'null matches null', 'no')", "null matches null"},
+        {"decode(2, 1, 'x', 2, 'y')", "y"},
+        {"decode(3, 1, 'x')", "NULL"},
+        {"decode(3, 1, 'x', 'default')", "default"},
+        {"decode('1', 1, 'number as text')", "number as text"},
+        {"decode('C', 'C', 10.5)", "10.5"},
+        {"decode(NULL, 0, 'zero', 'other')", "other"},
+        // to_number
+        {"to_number('12.5')", "12.5"},
+        {"to_number('  ')", "NULL"},
+        {"to_number(NULL)", "NULL"},
+        {"to_number(42)", "42"},
+        // text functions with Oracle's NULL rules
+        {"replace('1.234.567', '.', NULL)", "1234567"},
+        {"replace('abc', 'b')", "ac"},
+        {"replace(NULL, 'b', 'x')", "NULL"},
+        {"substr('abcdef', 0, 2)", "ab"},
+        {"substr('abcdef', 1, 250)", "abcdef"},
+        {"substr('abcdef', -2)", "ef"},
+        {"substr('ação', 2, 2)", "çã"},
+        {"concat('123', NULL, '-', '4')", "123-4"},
+        {"concat(NULL, NULL)", "NULL"},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(c.text(std::string("SELECT ") + k.expression), k.result) << k.expression;
+}
+
+TEST(BuiltinsTest, ErrorsCarryOracleCodes) {
+    Connection c;
+    const std::pair<const char*, const char*> cases[] = {
+        {"to_number('12x')", "ORA-01722"},
+        {"to_date('31/02/2026', 'DD/MM/YYYY')", "ORA-01839"},
+        {"to_date('2026-13-01', 'YYYY-MM-DD')", "ORA-01843"},
+        {"trunc(julianday('2026-01-01'), 'XX')", "ORA-"},
+        {"to_char('abc', '00')", "ORA-01722"},
+    };
+    for (const auto& [expr, code] : cases) {
+        const std::string r = c.text(std::string("SELECT ") + expr);
+        EXPECT_EQ(r.rfind(std::string("ERROR: ") + code, 0), 0u) << expr << " gave " << r;
+    }
+}
+
+TEST(BuiltinsTest, SessionNlsChangesNumberCharacters) {
+    Connection c;
+    EXPECT_EQ(c.text("SELECT to_char(1234.5, 'FM9G999D00')"), "1,234.50");
+    c.exec("SELECT \"VORTA.SET_NLS_PARAMETERS\"()"); // function names match without regard to case
+    EXPECT_EQ(c.text("SELECT to_char(1234.5, 'FM9G999D00')"), "1.234,50");
+    EXPECT_EQ(c.text("SELECT to_number('150,25')"), "150.25");
+}
+
+// Sums of cents: SQLite's binary total drifts, ours ends on the decimal sum, also as a window.
+TEST(BuiltinsTest, SumStaysOnTheDecimalResult) {
+    Connection c;
+    c.exec("CREATE TABLE v(grp INTEGER, x REAL, n INTEGER)");
+    c.exec(
+        "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 3000) "
+        "INSERT INTO v SELECT i % 3, CASE i % 3 WHEN 0 THEN 0.01 WHEN 1 THEN 0.1 ELSE 19.99 END, i FROM k");
+    EXPECT_EQ(c.number("SELECT sum(x) FROM v WHERE grp = 0"), 10.0);
+    EXPECT_EQ(c.number("SELECT sum(x) FROM v WHERE grp = 1"), 100.0);
+    EXPECT_EQ(c.number("SELECT sum(x) FROM v WHERE grp = 2"), 19990.0);
+    EXPECT_EQ(c.number("SELECT sum(x) FROM v"), 20100.0);
+    EXPECT_EQ(c.number("SELECT DISTINCT sum(x) OVER () FROM v"), 20100.0);
+    EXPECT_EQ(c.text("SELECT count(DISTINCT s) FROM (SELECT sum(x) OVER (PARTITION BY grp) s FROM v)"), "3");
+    EXPECT_EQ(c.number("SELECT sum(x) OVER (PARTITION BY grp) FROM v WHERE grp = 0 LIMIT 1"), 10.0);
+    // A sliding frame removes values again (the inverse step).
+    EXPECT_EQ(c.number("SELECT max(s) FROM (SELECT sum(x) OVER (ORDER BY n ROWS BETWEEN 2 PRECEDING AND "
+                       "CURRENT ROW) s FROM v)"),
+              20.1);
+    // Many cents on top of a large amount: a plain binary running sum drifts by more than a cent here.
+    c.exec("CREATE TABLE big(x REAL)");
+    c.exec("INSERT INTO big VALUES (1000000000.00)");
+    c.exec("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 300000) "
+           "INSERT INTO big SELECT 0.01 FROM k");
+    EXPECT_EQ(c.number("SELECT sum(x) FROM big"), 1000003000.00);
+    EXPECT_EQ(c.text("SELECT typeof(sum(n)) || ' ' || sum(n) FROM v"), "integer 4501500");
+    EXPECT_EQ(c.text("SELECT sum(x) FROM v WHERE 0"), "NULL");
+    EXPECT_EQ(c.text("SELECT sum(x) FROM (SELECT NULL x)"), "NULL");
+    EXPECT_EQ(c.text("SELECT sum(n) FROM (SELECT 9223372036854775807 n UNION ALL SELECT 1)")
+                  .rfind("ERROR: integer overflow", 0),
+              0u);
+}
+
+} // namespace

@@ -1,0 +1,147 @@
+// Per-connection session state: company, session table, users, roles; and the loadable extension.
+#include "sqlfixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <string>
+
+namespace {
+
+using vorta::test::Connection;
+
+TEST(SessionTest, TwoConnectionsKeepTheirOwnCompanyAndSessionRows) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath(QStringLiteral("vorta.db")).toStdString();
+    Connection a(path);
+    Connection b(path, false);
+
+    EXPECT_EQ(a.text("SELECT \"vorta.pkg_vorta.get_empresa\"()"), "NULL");
+    a.exec("SELECT \"VORTA.PKG_VORTA.SET_EMPRESA\"(1)");
+    b.exec("SELECT \"vorta.pkg_vorta.set_empresa\"(2.0)");
+    EXPECT_EQ(
+        a.text(
+            "select VORTA_PKG_GET from (select \"VORTA.PKG_VORTA.GET_EMPRESA\"() VORTA_PKG_GET from dual)"),
+        "1");
+    EXPECT_EQ(b.text("SELECT \"vorta.pkg_vorta.get_empresa\"() FROM \"vorta.dual\""), "2");
+
+    a.exec(
+        "INSERT INTO \"vorta.vorta_session\" (name, c_value, n_value) VALUES ('*BDE*USER NAME', 'demo', 1),"
+        " ('*BDE*LANGUAGE', '1', 2)");
+    b.exec("INSERT INTO \"vorta.vorta_session\" (name, c_value, n_value) VALUES ('*BDE*LANGUAGE', '3', 1)");
+    EXPECT_EQ(a.text("SELECT group_concat(c_value, ',') FROM (SELECT c_value FROM \"vorta.vorta_session\""
+                     " WHERE name LIKE '*BDE*%' ORDER BY n_value)"),
+              "demo,1");
+    EXPECT_EQ(b.text("SELECT group_concat(c_value, ',') FROM \"vorta.vorta_session\""), "3");
+    b.exec("DELETE FROM \"vorta.vorta_session\" WHERE name LIKE '*BDE*%'");
+    EXPECT_EQ(a.text("SELECT count(*) FROM \"vorta.vorta_session\""), "2");
+
+    // Installing again (another client on the same connection) keeps the session.
+    char* err = nullptr;
+    ASSERT_EQ(vorta_sqlite_install(a.handle(), &err), SQLITE_OK);
+    EXPECT_EQ(a.text("SELECT \"vorta.pkg_vorta.get_empresa\"()"), "1");
+    EXPECT_EQ(a.text("SELECT count(*) FROM \"vorta.vorta_session\""), "2");
+
+    // A third connection starts with no company and an empty session table.
+    Connection c(path, false);
+    EXPECT_EQ(c.text("SELECT \"vorta.pkg_vorta.get_empresa\"()"), "NULL");
+    EXPECT_EQ(c.text("SELECT count(*) FROM \"vorta.vorta_session\""), "0");
+    EXPECT_EQ(c.text("SELECT count(*) FROM dual"), "1");
+    const std::string bad = c.text("SELECT \"vorta.pkg_vorta.set_empresa\"('abc')");
+    EXPECT_EQ(bad.rfind("ERROR: ORA-06502", 0), 0u) << bad;
+}
+
+TEST(SessionTest, LogonChecksTheSaltedHashAndSetsTheUser) {
+    Connection c;
+    const std::string secret = "S3nha-Demo";
+    c.exec("SELECT \"vorta.define_senha\"('demo', '" + secret + "')");
+    c.exec("SELECT \"vorta.define_senha\"('outro', '" + secret + "')");
+    c.exec("INSERT INTO \"vorta.usuario_empresa\" (usuario, codigo_empresa) VALUES ('DEMO', 1)");
+
+    // Never the password in clear; the same password gets different salts and hashes.
+    EXPECT_EQ(c.text("SELECT count(*) FROM \"vorta.usuario\" WHERE instr(salt || hash || usuario, '" +
+                     secret + "') > 0"),
+              "0");
+    EXPECT_EQ(c.text("SELECT count(DISTINCT salt) || ' ' || count(DISTINCT hash) FROM \"vorta.usuario\""),
+              "2 2");
+
+    EXPECT_EQ(c.text("SELECT user()"), "NULL");
+    EXPECT_EQ(c.text("SELECT \"vorta.permissao_empresa\"(1)"), "0");
+
+    const std::string wrong = c.text("SELECT \"vorta.logon\"('demo', 'errada')");
+    EXPECT_EQ(wrong, "ERROR: ORA-01017: invalid username/password; logon denied");
+    EXPECT_EQ(c.text("SELECT \"vorta.logon\"('nobody', '" + secret + "')").rfind("ERROR: ORA-01017", 0), 0u);
+    EXPECT_EQ(c.text("SELECT \"vorta.logon\"('demo', NULL)").rfind("ERROR: ORA-01017", 0), 0u);
+
+    EXPECT_EQ(c.text("SELECT \"vorta.logon\"('Demo', '" + secret + "')"), "1");
+    EXPECT_EQ(c.text("SELECT user()"), "DEMO");
+    EXPECT_EQ(c.text("SELECT \"vorta.permissao_empresa\"(1)"), "1");
+    EXPECT_EQ(c.text("SELECT \"vorta.permissao_empresa\"(2)"), "0");
+    EXPECT_EQ(c.text("SELECT \"vorta.permissao_empresa\"(NULL)"), "0");
+
+    // A failed logon leaves the session without a user.
+    EXPECT_EQ(c.text("SELECT \"vorta.logon\"('demo', 'errada')").rfind("ERROR:", 0), 0u);
+    EXPECT_EQ(c.text("SELECT user()"), "NULL");
+    EXPECT_EQ(c.text("SELECT \"vorta.permissao_empresa\"(1)"), "0");
+
+    c.exec("UPDATE \"vorta.usuario\" SET ativo = 0 WHERE usuario = 'DEMO'");
+    EXPECT_EQ(c.text("SELECT \"vorta.logon\"('demo', '" + secret + "')").rfind("ERROR: ORA-01017", 0), 0u);
+}
+
+TEST(SessionTest, RoleIsEnabledOnlyWithItsPassword) {
+    Connection c;
+    const std::string rolePassword = "ABCDEFGHIJKLMNOPQRSTUVWXYZ123";
+    c.exec("SELECT \"vorta.define_senha_papel\"('VORTA_USER', '" + rolePassword + "')");
+    EXPECT_EQ(
+        c.text("SELECT count(*) FROM \"vorta.papel\" WHERE instr(salt || hash, '" + rolePassword + "') > 0"),
+        "0");
+
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(c.handle(), "SELECT \"vorta.set_role\"(:role, :password)", -1, &st, nullptr),
+              SQLITE_OK);
+    auto setRole = [&](const char* role, const std::string& password) {
+        sqlite3_reset(st);
+        sqlite3_bind_text(st, 1, role, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, password.c_str(), -1, SQLITE_TRANSIENT);
+        const int rc = sqlite3_step(st);
+        return rc == SQLITE_ROW ? std::string("ok") : std::string(sqlite3_errmsg(c.handle()));
+    };
+    EXPECT_EQ(setRole("VORTA_USER", rolePassword), "ok");
+    EXPECT_EQ(setRole("vorta_user", rolePassword), "ok");
+    const std::string wrongPassword = "WRONGPASSWORD0000000000000000";
+    const std::string refused = setRole("VORTA_USER", wrongPassword);
+    EXPECT_EQ(refused, "ORA-01979: missing or invalid password for role 'VORTA_USER'");
+    EXPECT_EQ(refused.find(wrongPassword), std::string::npos);
+    EXPECT_EQ(setRole("OTHER_ROLE", rolePassword).rfind("ORA-01979", 0), 0u);
+    sqlite3_finalize(st);
+}
+
+// Any SQLite client gets the same server objects by loading the extension.
+TEST(SessionTest, LoadableExtensionInstallsTheSameObjects) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    sqlite3_enable_load_extension(db, 1);
+    char* err = nullptr;
+    const int rc = sqlite3_load_extension(db, VORTA_SQLITE_MODULE_PATH, nullptr, &err);
+    EXPECT_EQ(rc, SQLITE_OK) << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(
+                  db,
+                  "SELECT \"vorta.pkg_vorta.set_empresa\"(4), \"vorta.pkg_vorta.get_empresa\"(),"
+                  " round(-2.675, 2), to_char(3, '00'), (SELECT count(*) FROM \"vorta.vorta_session\")",
+                  -1, &st, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 1), 4);
+    EXPECT_DOUBLE_EQ(sqlite3_column_double(st, 2), -2.68);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)), " 03");
+    EXPECT_EQ(sqlite3_column_int(st, 4), 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
+} // namespace
