@@ -377,6 +377,91 @@ void fnConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         sqlite3_result_null(ctx);
 }
 
+// upper(s) / lower(s) as Oracle's: letters of Latin-1 and Latin Extended-A change case too
+// ('ação' <-> 'AÇÃO'); SQLite's own change only a to z.
+char32_t caseMapped(char32_t c, bool toUpper) {
+    if (toUpper) {
+        if (c >= 'a' && c <= 'z')
+            return c - 32;
+        if ((c >= 0xE0 && c <= 0xFE && c != 0xF7))
+            return c - 32;
+        if (c == 0xFF)
+            return 0x178;
+    } else {
+        if (c >= 'A' && c <= 'Z')
+            return c + 32;
+        if ((c >= 0xC0 && c <= 0xDE && c != 0xD7))
+            return c + 32;
+        if (c == 0x178)
+            return 0xFF;
+    }
+    // Latin Extended-A: pairs of upper (even) and lower (odd) letters, shifted by one in 0139..0148
+    // and 0179..017E; 0130, 0131, 0138, 0149 and 017F have no simple partner.
+    const bool oddUpper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 && c != 0x17F &&
+        c != 0x178) {
+        const bool isUpper = ((c & 1) == 0) != oddUpper;
+        if (toUpper && !isUpper)
+            return c - 1;
+        if (!toUpper && isUpper)
+            return c + 1;
+    }
+    return c;
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+void changeCase(sqlite3_context* ctx, sqlite3_value* v, bool toUpper) {
+    if (sqlite3_value_type(v) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const std::string s = textOf(v);
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char b = static_cast<unsigned char>(s[i]);
+        // Only two-byte sequences can hold the letters mapped here; everything else is copied.
+        if ((b & 0xE0) == 0xC0 && i + 1 < s.size() && (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80) {
+            const char32_t c =
+                (char32_t(b & 0x1F) << 6) | char32_t(static_cast<unsigned char>(s[i + 1]) & 0x3F);
+            appendUtf8(out, caseMapped(c, toUpper));
+            i += 2;
+        } else if (b < 0x80) {
+            out.push_back(static_cast<char>(caseMapped(b, toUpper)));
+            ++i;
+        } else {
+            out.push_back(s[i]);
+            ++i;
+        }
+    }
+    resultText(ctx, out);
+}
+
+void fnUpper(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    changeCase(ctx, argv[0], true);
+}
+
+void fnLower(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    changeCase(ctx, argv[0], false);
+}
+
 // sum(x), also as a window function: integers exactly, reals with Neumaier's compensated
 // summation, the result on its 15-significant-digit decimal value. NULL when no value was summed.
 // (Kept free of types wider than 8 bytes: SQLite's aggregate context is only 8-byte aligned.)
@@ -499,6 +584,8 @@ int registerBuiltins(sqlite3* db, Session* session) {
         {"substr", 2, fnSubstr, true},
         {"substr", 3, fnSubstr, true},
         {"concat", -1, fnConcat, true},
+        {"upper", 1, fnUpper, true},
+        {"lower", 1, fnLower, true},
     };
     for (const Scalar& f : scalars) {
         const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);

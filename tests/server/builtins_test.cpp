@@ -80,6 +80,10 @@ TEST(BuiltinsTest, TableOfCases) {
         {"substr('ação', 2, 2)", "çã"},
         {"concat('123', NULL, '-', '4')", "123-4"},
         {"concat(NULL, NULL)", "NULL"},
+        {"upper('ação é ótima, ñandú ÿ')", "AÇÃO É ÓTIMA, ÑANDÚ Ÿ"},
+        {"lower('AÇÃO É ÓTIMA × Ÿ')", "ação é ótima × ÿ"},
+        {"upper('łódź ő ĳ')", "ŁÓDŹ Ő Ĳ"},
+        {"upper(NULL)", "NULL"},
     };
     for (const Case& k : cases)
         EXPECT_EQ(c.text(std::string("SELECT ") + k.expression), k.result) << k.expression;
