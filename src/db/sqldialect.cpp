@@ -531,6 +531,10 @@ public:
                     // A package function or procedure named without arguments is still a call.
                     if (!called && !tableContext)
                         text += QLatin1String("()");
+                    // Oracle lets a query name a schema table by its bare name ("empresa.codigo_empresa");
+                    // a table read without an alias gets that name as its alias.
+                    if (!called && tableContext && readsRows(previous, i) && !hasAlias(afterChain))
+                        text += QLatin1Char(' ') + dotted.section(QLatin1Char('.'), -1);
                     i = chainEnd - 1;
                     previous = &m_tokens[chainEnd - 1];
                     continue;
@@ -560,11 +564,12 @@ public:
                 }
                 if (!afterDot) {
                     static const QSet<QString> otherClauses{
-                        QStringLiteral("SELECT"), QStringLiteral("WHERE"),     QStringLiteral("GROUP"),
-                        QStringLiteral("ORDER"),  QStringLiteral("HAVING"),    QStringLiteral("ON"),
-                        QStringLiteral("SET"),    QStringLiteral("VALUES"),    QStringLiteral("UNION"),
-                        QStringLiteral("MINUS"),  QStringLiteral("INTERSECT"), QStringLiteral("EXCEPT"),
-                        QStringLiteral("USING"),  QStringLiteral("CONNECT"),   QStringLiteral("START")};
+                        QStringLiteral("SELECT"),    QStringLiteral("WHERE"),  QStringLiteral("GROUP"),
+                        QStringLiteral("ORDER"),     QStringLiteral("HAVING"), QStringLiteral("SET"),
+                        QStringLiteral("VALUES"),    QStringLiteral("UNION"),  QStringLiteral("MINUS"),
+                        QStringLiteral("INTERSECT"), QStringLiteral("EXCEPT"), QStringLiteral("CONNECT"),
+                        QStringLiteral("START")};
+                    // ON and USING belong to the FROM clause: a comma after them starts the next table.
                     if (upper == QLatin1String("FROM"))
                         clauses.back() = Clause::From;
                     else if (otherClauses.contains(upper))
@@ -582,6 +587,40 @@ public:
     }
 
 private:
+    // True when a table named after `previous` is read by a query (FROM, JOIN or a FROM list), not the
+    // target of DELETE, INSERT or UPDATE.
+    bool readsRows(const SqlToken* previous, qsizetype at) const {
+        if (isWord(*previous, "join") || isSymbol(*previous, ","))
+            return true;
+        if (!isWord(*previous, "from"))
+            return false;
+        const qsizetype fromAt = previousSignificant(m_tokens, at);
+        const qsizetype beforeFrom = fromAt < 0 ? -1 : previousSignificant(m_tokens, fromAt);
+        return beforeFrom < 0 || !isWord(m_tokens[beforeFrom], "delete");
+    }
+
+    // True when the token at `at` is a table alias (a name that is not a clause keyword).
+    bool hasAlias(qsizetype at) const {
+        if (at < 0)
+            return false;
+        const SqlToken& t = m_tokens[at];
+        if (t.kind == SqlToken::QuotedName)
+            return true;
+        if (t.kind != SqlToken::Word)
+            return false;
+        static const QSet<QString> stops{
+            QStringLiteral("WHERE"),     QStringLiteral("JOIN"),    QStringLiteral("INNER"),
+            QStringLiteral("LEFT"),      QStringLiteral("RIGHT"),   QStringLiteral("FULL"),
+            QStringLiteral("CROSS"),     QStringLiteral("NATURAL"), QStringLiteral("ON"),
+            QStringLiteral("ORDER"),     QStringLiteral("GROUP"),   QStringLiteral("HAVING"),
+            QStringLiteral("UNION"),     QStringLiteral("MINUS"),   QStringLiteral("EXCEPT"),
+            QStringLiteral("INTERSECT"), QStringLiteral("CONNECT"), QStringLiteral("START"),
+            QStringLiteral("WINDOW"),    QStringLiteral("LIMIT"),   QStringLiteral("USING"),
+            QStringLiteral("OUTER"),     QStringLiteral("FOR"),     QStringLiteral("SET"),
+            QStringLiteral("VALUES")};
+        return !stops.contains(t.text.toUpper());
+    }
+
     const Tokens m_tokens;
 };
 

@@ -40,7 +40,7 @@ const Case kCases[] = {
      {"empresa"}},
     {"upper-case names and a package function without arguments",
      "SELECT LOGOTIPO FROM VORTA_FIS.EMPRESA\n WHERE CODIGO_EMPRESA = VORTA.PKG_VORTA.GET_EMPRESA",
-     {"SELECT LOGOTIPO FROM \"vorta_fis.empresa\"\n WHERE CODIGO_EMPRESA = "
+     {"SELECT LOGOTIPO FROM \"vorta_fis.empresa\" empresa\n WHERE CODIGO_EMPRESA = "
       "\"vorta.pkg_vorta.get_empresa\"()"},
      {}},
     {"mixed-case package function in the select list",
@@ -57,7 +57,7 @@ const Case kCases[] = {
      {"d"}},
     {"mixed-case schema",
      "select x from Vorta_Fin.Titulo_Pagar",
-     {"select x from \"vorta_fin.titulo_pagar\""},
+     {"select x from \"vorta_fin.titulo_pagar\" titulo_pagar"},
      {}},
     {"sysdate pseudo-column",
      "select SYSDATE \"Data\" from DUAL",
@@ -107,7 +107,8 @@ const Case kCases[] = {
      {}},
     {"concatenation chain takes null as empty text",
      "select '('||to_char(codigo_empresa,'00')||') '||razao_social from vorta_fis.empresa",
-     {"select concat('(', to_char(codigo_empresa,'00'), ') ', razao_social) from \"vorta_fis.empresa\""},
+     {"select concat('(', to_char(codigo_empresa,'00'), ') ', razao_social) from \"vorta_fis.empresa\" "
+      "empresa"},
      {}},
     {"concatenation of names, binds, pseudo-columns and calls",
      "select t.nome || :sep || user || vorta.pkg_x.f(a) || sysdate x from dual",
@@ -148,7 +149,18 @@ const Case kCases[] = {
      {}},
     {"a comma in the select list after a subquery in from",
      "select a, vorta.pkg_vorta.get_empresa from (select 1 a from dual) x, vorta.dual",
-     {"select a, \"vorta.pkg_vorta.get_empresa\"() from (select 1 a from dual) x, \"vorta.dual\""},
+     {"select a, \"vorta.pkg_vorta.get_empresa\"() from (select 1 a from dual) x, \"vorta.dual\" dual"},
+     {}},
+    {"a table read without an alias is known by its bare name",
+     "select empresa.codigo_empresa from vorta_fis.empresa where "
+     "vorta.permissao_empresa(empresa.codigo_empresa) = 1",
+     {"select empresa.codigo_empresa from \"vorta_fis.empresa\" empresa where "
+      "\"vorta.permissao_empresa\"(empresa.codigo_empresa) = 1"},
+     {}},
+    {"bare names in joins and from lists",
+     "select 1 from vorta_fin.a join vorta_fin.b on a.x = b.x, vorta_fin.c where c.y = a.y",
+     {"select 1 from \"vorta_fin.a\" a join \"vorta_fin.b\" b on a.x = b.x, \"vorta_fin.c\" c where c.y = "
+      "a.y"},
      {}},
     {"ansi joins",
      "from vorta_mat.material m left join vorta_ven.produto pr on pr.codigo_material = m.codigo_material",
@@ -205,10 +217,13 @@ TEST_P(Translation, GivesTheExpectedStatementsAndMarkers) {
     const Case& c = GetParam();
     SqliteDialect dialect;
     const SqlTranslation t = dialect.translate(QString::fromUtf8(c.oracle));
-    EXPECT_EQ(textsOf(t), c.sqlite) << c.name;
+    EXPECT_EQ(textsOf(t).join(QLatin1Char('\n')).toStdString(),
+              c.sqlite.join(QLatin1Char('\n')).toStdString())
+        << c.name;
     EXPECT_EQ(bindNamesOf(t), c.bindNames) << c.name;
     // A second translation (from the cache) is the same.
     EXPECT_EQ(textsOf(dialect.translate(QString::fromUtf8(c.oracle))), c.sqlite) << c.name;
+    EXPECT_EQ(t.statements.size(), c.sqlite.size()) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(OracleToSqlite, Translation, ::testing::ValuesIn(kCases),
