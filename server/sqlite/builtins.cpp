@@ -43,17 +43,8 @@ std::optional<double> numberArg(sqlite3_context* ctx, sqlite3_value* v) {
     return n;
 }
 
-// A date argument: a Julian day number, or text in the session's date format or ISO form.
 std::optional<double> dateArg(sqlite3_context* ctx, sqlite3_value* v, std::string* error) {
-    if (isNumeric(v))
-        return sqlite3_value_double(v);
-    const std::string s = textOf(v);
-    if (auto d = parseDate(s, sessionOf(ctx).dateFormat, error))
-        return d;
-    for (const char* f : {"YYYY-MM-DD HH24:MI:SS", "YYYY-MM-DD", "DD/MM/YYYY HH24:MI:SS"})
-        if (auto d = parseDate(s, f, nullptr))
-            return d;
-    return std::nullopt;
+    return dateFromValue(sessionOf(ctx), v, error);
 }
 
 void fnNvl(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -559,6 +550,18 @@ struct Scalar {
 };
 
 } // namespace
+
+std::optional<double> dateFromValue(const Session& session, sqlite3_value* v, std::string* error) {
+    if (isNumeric(v))
+        return sqlite3_value_double(v);
+    const std::string s = textOf(v);
+    if (auto d = parseDate(s, session.dateFormat, error))
+        return d;
+    for (const char* f : {"YYYY-MM-DD HH24:MI:SS", "YYYY-MM-DD", "DD/MM/YYYY HH24:MI:SS"})
+        if (auto d = parseDate(s, f, nullptr))
+            return d;
+    return std::nullopt;
+}
 
 int registerBuiltins(sqlite3* db, Session* session) {
     const Scalar scalars[] = {

@@ -10,7 +10,7 @@ extern const char* const kSchemaSql;
 int registerBuiltins(sqlite3* db, Session* session);
 int registerRoutines(sqlite3* db, Session* session);
 int registerSessionOwner(sqlite3* db, Session* session);
-int registerStockTable(sqlite3* db);
+int registerStockTable(sqlite3* db, const Session* session);
 } // namespace vorta::server
 
 namespace {
@@ -49,7 +49,7 @@ extern "C" int vorta_sqlite_install(sqlite3* db, char** errmsg) {
         if (rc == SQLITE_OK)
             rc = registerRoutines(db, session);
         if (rc == SQLITE_OK)
-            rc = registerStockTable(db);
+            rc = registerStockTable(db, session);
         if (rc != SQLITE_OK) {
             delete session;
             return fail(db, rc, errmsg, "installing the server objects");

@@ -33,6 +33,17 @@ sqlite3* dbOf(sqlite3_context* ctx) {
     return sqlite3_context_db_handle(ctx);
 }
 
+// The date argument of a routine; on failure the function's result is the error.
+std::optional<double> dateParam(sqlite3_context* ctx, sqlite3_value* v) {
+    std::string error;
+    const auto d = dateFromValue(sessionOf(ctx), v, &error);
+    if (!d)
+        resultError(ctx, error.empty()
+                             ? "ORA-01858: a non-numeric character was found where a numeric was expected"
+                             : error);
+    return d;
+}
+
 // Runs a one-value query with the given arguments bound to ?1, ?2, ... and returns its value as the
 // function result (NULL when there is no row). Money comes back on its decimal value.
 template <typename Binder> void resultOfQuery(sqlite3_context* ctx, const char* sql, Binder bind) {
@@ -300,7 +311,10 @@ void keyDateQuery(sqlite3_context* ctx, sqlite3_value** argv, const char* sql) {
         sqlite3_result_null(ctx);
         return;
     }
-    const double end = dayEnd(sqlite3_value_double(argv[1]));
+    const auto date = dateParam(ctx, argv[1]);
+    if (!date)
+        return;
+    const double end = dayEnd(*date);
     resultOfQuery(ctx, sql, [&](sqlite3_stmt* st) {
         sqlite3_bind_value(st, 1, argv[0]);
         sqlite3_bind_double(st, 2, end);
@@ -336,7 +350,10 @@ void fnSaldoAnterior(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_null(ctx);
         return;
     }
-    const double start = dayStart(sqlite3_value_double(argv[1]));
+    const auto date = dateParam(ctx, argv[1]);
+    if (!date)
+        return;
+    const double start = dayStart(*date);
     resultOfQuery(ctx,
                   "SELECT c.saldo_inicial + coalesce((SELECT sum(s.valor_credito) - sum(s.valor_debito)"
                   " FROM \"vorta_fin.saldo_conta\" s"
@@ -377,7 +394,10 @@ void fnEstoqueAtualAlmoxarifado(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_null(ctx);
         return;
     }
-    const double end = dayEnd(sqlite3_value_double(argv[2]));
+    const auto date = dateParam(ctx, argv[2]);
+    if (!date)
+        return;
+    const double end = dayEnd(*date);
     resultOfQuery(
         ctx,
         "SELECT total(CASE tipo WHEN 'E' THEN peso ELSE -peso END) FROM \"vorta_mat.movimento_estoque\""
@@ -396,6 +416,9 @@ void fnCustoMedio(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_null(ctx);
         return;
     }
+    const auto date = dateParam(ctx, argv[1]);
+    if (!date)
+        return;
     Statement st(dbOf(ctx), "SELECT tipo, peso, valor FROM \"vorta_mat.movimento_estoque\""
                             " WHERE codigo_material = ?1 AND codigo_empresa = ?2 AND data < ?3"
                             " ORDER BY data, id_movimento_estoque");
@@ -405,7 +428,7 @@ void fnCustoMedio(sqlite3_context* ctx, int, sqlite3_value** argv) {
     }
     sqlite3_bind_value(st.get(), 1, argv[0]);
     sqlite3_bind_value(st.get(), 2, argv[2]);
-    sqlite3_bind_double(st.get(), 3, dayEnd(sqlite3_value_double(argv[1])));
+    sqlite3_bind_double(st.get(), 3, dayEnd(*date));
     double weight = 0, value = 0;
     std::optional<double> average;
     int rc;

@@ -46,6 +46,10 @@ double dayEnd(double jd);
 double dayStart(double jd);
 
 void resultError(sqlite3_context* ctx, const std::string& message);
+
+// A date argument: a Julian day number as it is, or text in the session's date format, ISO
+// YYYY-MM-DD[ HH24:MI:SS] or DD/MM/YYYY HH24:MI:SS. nullopt (with an Oracle message) otherwise.
+std::optional<double> dateFromValue(const Session& session, sqlite3_value* v, std::string* error);
 // A double that is a whole number comes back as INTEGER, otherwise REAL.
 void resultNumber(sqlite3_context* ctx, double v);
 

@@ -18,6 +18,7 @@ constexpr int kArgCount = 4; // hidden columns 1..4: empresa, almoxarifado, mate
 struct StockTable {
     sqlite3_vtab base;
     sqlite3* db;
+    const Session* session;
 };
 
 struct StockCursor {
@@ -36,7 +37,7 @@ struct StockCursor {
     }
 };
 
-int xConnect(sqlite3* db, void*, int, const char* const*, sqlite3_vtab** out, char**) {
+int xConnect(sqlite3* db, void* clientData, int, const char* const*, sqlite3_vtab** out, char**) {
     const int rc =
         sqlite3_declare_vtab(db, "CREATE TABLE x(quantidade REAL, p_empresa HIDDEN, p_almoxarifado HIDDEN,"
                                  " p_material HIDDEN, p_data HIDDEN)");
@@ -46,6 +47,7 @@ int xConnect(sqlite3* db, void*, int, const char* const*, sqlite3_vtab** out, ch
     if (!t)
         return SQLITE_NOMEM;
     t->db = db;
+    t->session = static_cast<const Session*>(clientData);
     *out = &t->base;
     return SQLITE_OK;
 }
@@ -120,6 +122,13 @@ int xFilter(sqlite3_vtab_cursor* cur, int, const char*, int argc, sqlite3_value*
     c->eof = false;
     if (anyNull)
         return SQLITE_OK; // one row, quantity unknown
+    std::string dateError;
+    const auto date = dateFromValue(*t->session, argv[3], &dateError);
+    if (!date) {
+        sqlite3_free(cur->pVtab->zErrMsg);
+        cur->pVtab->zErrMsg = sqlite3_mprintf("%s", dateError.c_str());
+        return SQLITE_ERROR;
+    }
     Statement st(
         t->db,
         "SELECT total(CASE tipo WHEN 'E' THEN quantidade ELSE -quantidade END)"
@@ -133,7 +142,7 @@ int xFilter(sqlite3_vtab_cursor* cur, int, const char*, int argc, sqlite3_value*
     sqlite3_bind_value(st.get(), 1, argv[0]);
     sqlite3_bind_value(st.get(), 2, argv[1]);
     sqlite3_bind_value(st.get(), 3, argv[2]);
-    sqlite3_bind_double(st.get(), 4, dayEnd(sqlite3_value_double(argv[3])));
+    sqlite3_bind_double(st.get(), 4, dayEnd(*date));
     if (st.step() != SQLITE_ROW) {
         sqlite3_free(cur->pVtab->zErrMsg);
         cur->pVtab->zErrMsg = sqlite3_mprintf("%s", st.error().c_str());
@@ -194,9 +203,9 @@ const sqlite3_module kStockModule = makeModule();
 
 } // namespace
 
-int registerStockTable(sqlite3* db) {
+int registerStockTable(sqlite3* db, const Session* session) {
     return sqlite3_create_module_v2(db, "vorta_mat.pkg_saldo_estoque.ppl_saldo_estoque_atual", &kStockModule,
-                                    nullptr, nullptr);
+                                    const_cast<Session*>(session), nullptr);
 }
 
 } // namespace vorta::server

@@ -70,6 +70,11 @@ TEST(RoutinesTest, OpenValueOfTitlesAtADate) {
         EXPECT_EQ(c.number(sql), k.open) << sql;
     }
     EXPECT_EQ(c.text("SELECT \"VORTA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO\"(1, NULL)"), "NULL");
+    // Dates given as text are read as dates, never as the number their first digits make.
+    EXPECT_EQ(c.number("SELECT \"vorta_fin.pkg_titulo_receber.valor_aberto\"(1, '2026-02-05')"), 699.90);
+    EXPECT_EQ(c.number("SELECT \"vorta_fin.pkg_titulo_pagar.valor_aberto\"(5, '20/01/2026')"), 499.75);
+    const std::string bad = c.text("SELECT \"vorta_fin.pkg_titulo_receber.valor_aberto\"(1, 'ontem')");
+    EXPECT_EQ(bad.rfind("ERROR: ORA-", 0), 0u) << bad;
 }
 
 // Account 10 opens with 500.00; on 05/01 a credit of 100.10 and a debit of 30.05 (15:00); on 06/01 a
@@ -198,6 +203,11 @@ TEST_F(StockTest, AverageCostWeightAndQuantity) {
         c.number("SELECT quantidade FROM \"vorta_mat.pkg_saldo_estoque.ppl_saldo_estoque_atual\"(2, 4, 7, " +
                  d("2026-01-31") + ")"),
         0.0);
+    EXPECT_EQ(
+        c.number("SELECT quantidade FROM \"vorta_mat.pkg_saldo_estoque.ppl_saldo_estoque_atual\"(1, 4, 7, "
+                 "'2026-01-15')"),
+        5.0);
+    EXPECT_EQ(c.number("SELECT \"vorta_mat.custo_medio\"(7, '2026-01-12', 1)"), 13.0);
     EXPECT_EQ(
         c.text(
             "SELECT quantidade FROM \"vorta_mat.pkg_saldo_estoque.ppl_saldo_estoque_atual\"(1, 4, 7, NULL)"),
