@@ -161,13 +161,11 @@ void ModuleApplication::freeReportForms() {
     m_reportForms.clear();
 }
 
-void ModuleApplication::freeSharedObjects(bool widgetsToo) {
+void ModuleApplication::freeSharedObjects() {
     for (Owned& owned : m_shared) {
         if (owned.slot->clearReference)
             owned.slot->clearReference();
-        QObject* object = owned.object.data();
-        if (object && (widgetsToo || !object->isWidgetType()))
-            delete object;
+        delete owned.object.data();
     }
     m_shared.clear();
 }
@@ -182,7 +180,7 @@ void ModuleApplication::libExit() {
         clearExceptionHandler();
     m_handler = nullptr;
     m_handlerInstalled = false;
-    freeSharedObjects(true);
+    freeSharedObjects();
     if (m_ownApplication) {
         delete m_ownApplication;
         m_ownApplication = nullptr;
@@ -198,20 +196,23 @@ void ModuleApplication::unload() noexcept {
             std::fprintf(stderr, "ctbreports: the library is being unloaded without LibExit; the host must "
                                  "call LibExit first. Freeing what can still be freed.\n");
             std::fflush(stderr);
-            // Windows can only be freed while their application object lives; without it they are
-            // left to the process's end.
-            const bool windowSystemAlive = QCoreApplication::instance() != nullptr;
-            if (windowSystemAlive)
+            // With the application object still alive the library is being unloaded by dlclose: free
+            // everything, as LibExit would. Without it the process is ending and Qt's own globals may
+            // already be gone, so nothing of Qt is touched: the process's end reclaims it all.
+            const bool qtAlive = QCoreApplication::instance() != nullptr;
+            if (qtAlive) {
                 freeReportForms();
-            else
-                m_reportForms.clear();
-            if (m_handlerInstalled)
-                clearExceptionHandler();
+                if (m_handlerInstalled)
+                    clearExceptionHandler();
+                freeSharedObjects();
+                delete m_ownApplication;
+            } else {
+                for (Owned& owned : m_shared)
+                    if (owned.slot->clearReference)
+                        owned.slot->clearReference();
+            }
             m_handler = nullptr;
             m_handlerInstalled = false;
-            freeSharedObjects(windowSystemAlive);
-            if (m_ownApplication && windowSystemAlive)
-                delete m_ownApplication;
             m_ownApplication = nullptr;
         }
     } catch (...) {

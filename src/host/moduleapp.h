@@ -60,7 +60,8 @@ public:
     void libExit();
 
     // Library unload. Without a LibExit before it the host has broken the calling order: that is
-    // reported on stderr and what can still be freed safely is freed.
+    // reported on stderr. While the application object lives (dlclose) everything is freed as LibExit
+    // would; once it is gone (the process is ending) nothing of Qt is touched.
     void unload() noexcept;
 
     ModuleState state() const { return m_state; }
@@ -81,7 +82,7 @@ private:
     void ensureSharedObjects();
     void ensureApplication();
     void freeReportForms();
-    void freeSharedObjects(bool widgetsToo);
+    void freeSharedObjects();
     void installExceptionHandler();
 
     struct Owned {

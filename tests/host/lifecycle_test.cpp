@@ -8,12 +8,14 @@
 #include "host/formatsettings.h"
 #include "host/moduleapp.h"
 #include "host/reportforms.h"
+#include "hostsession.h"
 #include "scripteddialogs.h"
 #include "testdatabase.h"
 
 #include <QLocale>
 #include <QPointer>
 #include <QShowEvent>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
@@ -247,6 +249,52 @@ TEST_F(ModuleLifecycle, ExportOfAFormClassNotInTheBuildFails) {
     // The next successful call clears the reason.
     sync();
     EXPECT_STREQ(entry::LastErrorMessage(), "");
+}
+
+// Before DBSync the module has no connection from the host: the first query of a report form makes
+// Database1 open one of its own from the deployment settings; DBSync later replaces it by the host's.
+TEST_F(ModuleLifecycle, ExportBeforeDBSyncRunsOnAConnectionOfItsOwn) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("own.sqlite"));
+    const QString rolePassword = QStringLiteral("ROLE1234567890ABCDEFGHIJKLMNO");
+    {
+        QSqlDatabase setup =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("own-setup"));
+        setup.setDatabaseName(path);
+        ASSERT_TRUE(setup.open());
+        ctbhost::installServerObjects(setup, true);
+        ctbhost::queryValue(setup, QStringLiteral("select \"vorta.define_senha\"(?, ?)"),
+                            {QStringLiteral("TESTER"), QStringLiteral("s3cret")});
+        ctbhost::queryValue(setup, QStringLiteral("select \"vorta.define_senha_papel\"(?, ?)"),
+                            {QStringLiteral("VORTA_USER"), rolePassword});
+        setup.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("own-setup"));
+    const QList<QPair<const char*, QString>> settings{
+        {"CTB_DB_SERVER", path},
+        {"CTB_DB_USER", QStringLiteral("TESTER")},
+        {"CTB_DB_PASSWORD", QStringLiteral("s3cret")},
+        {"CTB_DB_ROLE_PASSWORD", rolePassword},
+        {"CTB_DB_SETTINGS", dir.filePath(QStringLiteral("none.conf"))}};
+    for (const auto& [name, value] : settings)
+        qputenv(name, value.toUtf8());
+
+    entry::Ex_F_RDemonstrativoResultadoExercicio(0, 0);
+    const QString error = QString::fromUtf8(entry::LastErrorMessage());
+    for (const auto& [name, value] : settings)
+        qunsetenv(name);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    ASSERT_EQ(created.size(), 1);
+    EXPECT_TRUE(created[0]->isVisible());
+    ctb::TDatabase& database = *ctb::DataModule_Library->Database1;
+    EXPECT_TRUE(database.connected());
+    EXPECT_FALSE(database.isAttached());
+
+    sync();
+    ASSERT_STREQ(entry::LastErrorMessage(), "");
+    EXPECT_TRUE(database.isAttached());
+    EXPECT_EQ(database.handle(), reinterpret_cast<quintptr>(&host.db()));
 }
 
 } // namespace

@@ -161,28 +161,41 @@ TEST(ModuleLibrary, DBSyncRefusesHandlesItCannotUseAndStaysUsable) {
     EXPECT_EQ(module.error(), QString());
 }
 
-struct UnloadCase {
+struct ProbeCase {
     const char* mode;
-    const char* description;
+    QStringList stdoutLines; // in this order, among the output
+    bool reportsMissingLibExit;
 };
 
-// Unloading without LibExit is the host's error: the module says so on stderr and the process survives.
-TEST(ModuleLibrary, UnloadWithoutLibExitIsReportedAndSurvived) {
-    const UnloadCase cases[] = {
-        {"dlclose", "unloaded while the application object lives"},
-        {"exit", "left loaded until the process ends, after the application object is gone"},
+// Hosts that differ in what the test process cannot vary: the application object they have and whether
+// they call LibExit. Unloading without LibExit is the host's error: reported on stderr, and survived.
+TEST(ModuleLibrary, HostsWithoutLibExitOrWithoutQApplication) {
+    const ProbeCase cases[] = {
+        {"dlclose", {"DBSync: ok", "application: widgets", "survived"}, true},
+        {"exit", {"DBSync: ok", "application: widgets", "survived"}, true},
+        {"noapp",
+         {"DBSync: ok", "application: widgets", "LibExit: ok", "after LibExit: no application", "survived"},
+         false},
+        {"coreapp", {"DBSync: failed", "application: core", "LibExit: ok", "survived"}, false},
     };
-    for (const UnloadCase& c : cases) {
-        SCOPED_TRACE(c.description);
+    for (const ProbeCase& c : cases) {
+        SCOPED_TRACE(c.mode);
         QProcess probe;
-        probe.start(QStringLiteral(CTB_UNLOAD_PROBE), {QLatin1String(c.mode)});
+        probe.start(QStringLiteral(CTB_HOST_PROBE), {QLatin1String(c.mode)});
         ASSERT_TRUE(probe.waitForFinished(60000));
         const QString err = QString::fromLocal8Bit(probe.readAllStandardError());
-        const QString out = QString::fromLocal8Bit(probe.readAllStandardOutput());
+        const QStringList out =
+            QString::fromLocal8Bit(probe.readAllStandardOutput()).split(QLatin1Char('\n'));
         EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit) << err.toStdString();
         EXPECT_EQ(probe.exitCode(), 0) << err.toStdString();
-        EXPECT_TRUE(out.contains(QLatin1String("attached"))) << out.toStdString();
-        EXPECT_TRUE(err.contains(QLatin1String("without LibExit"))) << err.toStdString();
+        qsizetype from = 0;
+        for (const QString& line : c.stdoutLines) {
+            const qsizetype at = out.indexOf(line, from);
+            EXPECT_GE(at, 0) << line.toStdString() << " in\n" << out.join(QLatin1Char('\n')).toStdString();
+            from = at < 0 ? from : at + 1;
+        }
+        EXPECT_EQ(err.contains(QLatin1String("without LibExit")), c.reportsMissingLibExit)
+            << err.toStdString();
     }
 }
 
