@@ -440,17 +440,38 @@ void TQuery::execSQL() {
         throw Error(QStringLiteral("Nenhum comando SQL para executar."));
     int affected = 0;
     QSqlQuery q(connection);
-    for (const SqlStatement& statement : translation.statements) {
-        runStatement(q, statement, db.dialect(), *this);
-        // Step through any rows so a call made by SELECT runs to its end.
-        while (q.isSelect() && q.next()) {
-        }
-        if (q.lastError().isValid())
+    // A block is all or nothing, as on the ERP server: its statements run under one savepoint.
+    const bool block = translation.statements.size() > 1;
+    const SqlDialect::BlockTexts savepoint = db.dialect().blockTexts();
+    auto plain = [&q](const QString& sql) {
+        if (!q.exec(sql))
             throw Error(engineErrorText(q.lastError()));
-        if (!q.isSelect())
-            affected += std::max(0, q.numRowsAffected());
         q.finish();
+    };
+    if (block)
+        plain(savepoint.begin);
+    try {
+        for (const SqlStatement& statement : translation.statements) {
+            runStatement(q, statement, db.dialect(), *this);
+            // Step through any rows so a call made by SELECT runs to its end.
+            while (q.isSelect() && q.next()) {
+            }
+            if (q.lastError().isValid())
+                throw Error(engineErrorText(q.lastError()));
+            if (!q.isSelect())
+                affected += std::max(0, q.numRowsAffected());
+            q.finish();
+        }
+    } catch (...) {
+        if (block) {
+            q.finish();
+            for (const QString& undo : savepoint.rollback)
+                q.exec(undo);
+        }
+        throw;
     }
+    if (block)
+        plain(savepoint.commit);
     m_rowsAffected = affected;
 }
 

@@ -146,6 +146,12 @@ QString SqliteDialect::setRoleFunction() {
     return QStringLiteral("vorta.set_role");
 }
 
+SqlDialect::BlockTexts SqliteDialect::blockTexts() const {
+    return {QStringLiteral("SAVEPOINT ctb_block"),
+            QStringLiteral("RELEASE ctb_block"),
+            {QStringLiteral("ROLLBACK TO ctb_block"), QStringLiteral("RELEASE ctb_block")}};
+}
+
 QVariant SqliteDialect::toEngineValue(const QVariant& value) const {
     if (value.isNull())
         return value;

@@ -68,6 +68,16 @@ public:
     // The bind variable names of a text in order of first appearance (no translation needed).
     static QStringList paramNamesOf(const QString& text);
 
+    // Statements that make a block of several statements all or nothing: run `begin` first, then
+    // `commit` after the last statement, or every text of `rollback` after a failure. Inside a
+    // transaction of the caller they neither commit nor end it.
+    struct BlockTexts {
+        QString begin;
+        QString commit;
+        QStringList rollback;
+    };
+    virtual BlockTexts blockTexts() const = 0;
+
     // A parameter value as the engine takes it (dates become the engine's date representation).
     virtual QVariant toEngineValue(const QVariant& value) const = 0;
     // The declared type of a result column of an executed query, or Unknown when the engine tells
@@ -91,6 +101,7 @@ public:
     // Name of the server function that enables a role with its password: (role, password).
     static QString setRoleFunction();
 
+    BlockTexts blockTexts() const override;
     QVariant toEngineValue(const QVariant& value) const override;
     TFieldType declaredType(const QSqlQuery& query, int column) const override;
     // The field type a declared column type stands for (DATE -> DateTime, INTEGER -> Integer...).

@@ -254,6 +254,37 @@ TEST_F(QueryTest, ExecSqlRunsBlocksInOrderAndCountsRows) {
     EXPECT_EQ(q.fieldByName(QStringLiteral("x")).asInteger(), 2);
 }
 
+TEST_F(QueryTest, AFailingBlockLeavesNothingBehindInsideOrOutsideATransaction) {
+    auto count = [this] {
+        QSqlQuery q(m_conn);
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT count(*) FROM \"vorta_fin.movimento\"")));
+        q.next();
+        return q.value(0).toInt();
+    };
+    TQuery q;
+    q.setSqlText(
+        QStringLiteral("BEGIN delete vorta_fin.movimento; insert into no_such_table values (1); END;"));
+    for (bool inTransaction : {false, true}) {
+        if (inTransaction) {
+            ASSERT_TRUE(m_conn.transaction());
+        }
+        EXPECT_THROW(q.execSQL(), Error) << inTransaction;
+        EXPECT_EQ(count(), 3) << inTransaction;
+        if (inTransaction) {
+            // The caller's transaction is still open and its own.
+            EXPECT_TRUE(m_conn.rollback());
+        }
+    }
+    // A block that succeeds inside the caller's transaction commits nothing itself.
+    ASSERT_TRUE(m_conn.transaction());
+    q.setSqlText(QStringLiteral(
+        "BEGIN delete vorta_fin.movimento where i = 1; delete vorta_fin.movimento where i = 3; END;"));
+    q.execSQL();
+    EXPECT_EQ(count(), 1);
+    ASSERT_TRUE(m_conn.rollback());
+    EXPECT_EQ(count(), 3);
+}
+
 TEST_F(QueryTest, GridModelShowsTheOpenQuery) {
     TQuery q;
     q.setSqlText(QStringLiteral("select i, r, d, s from vorta_fin.movimento order by rowid"));
