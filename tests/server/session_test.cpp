@@ -118,6 +118,34 @@ TEST(SessionTest, RoleIsEnabledOnlyWithItsPassword) {
     sqlite3_finalize(st);
 }
 
+TEST(SessionTest, SchemaCanBeAppliedAgainAndFailsWhole) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath(QStringLiteral("vorta.db")).toStdString();
+    {
+        Connection c(path);
+        char* err = nullptr;
+        EXPECT_EQ(vorta_sqlite_apply_schema(c.handle(), &err), SQLITE_OK) << (err ? err : "");
+        sqlite3_free(err);
+        EXPECT_EQ(
+            c.text("SELECT (SELECT count(*) FROM dual) || ' ' || (SELECT count(*) FROM \"vorta.dual\")"),
+            "1 1");
+    }
+    // A read-only database refuses the schema with a message, and nothing is left half-done.
+    sqlite3* ro = nullptr;
+    const std::string empty = dir.filePath(QStringLiteral("empty.db")).toStdString();
+    { Connection create(empty, false); }
+    ASSERT_EQ(sqlite3_open_v2(empty.c_str(), &ro, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    char* err = nullptr;
+    EXPECT_NE(vorta_sqlite_apply_schema(ro, &err), SQLITE_OK);
+    ASSERT_NE(err, nullptr);
+    EXPECT_NE(std::string(err).find("applying the schema"), std::string::npos) << err;
+    sqlite3_free(err);
+    // The server objects still install on a read-only connection (the session table is temporary).
+    EXPECT_EQ(vorta_sqlite_install(ro, nullptr), SQLITE_OK);
+    sqlite3_close(ro);
+}
+
 // Any SQLite client gets the same server objects by loading the extension.
 TEST(SessionTest, LoadableExtensionInstallsTheSameObjects) {
     sqlite3* db = nullptr;
