@@ -3,6 +3,7 @@
 // workstation clock and read the parameter list and the active language.
 
 #include "db/datamodule.h"
+#include "db/query.h"
 #include "host/entrypoints.h"
 #include "host/exiberelatorio.h"
 #include "host/formatsettings.h"
@@ -124,6 +125,23 @@ TEST_F(ModuleLifecycle, DBSyncReplacesTheParameterListAndChoosesTheLanguage) {
     ASSERT_STREQ(entry::LastErrorMessage(), "");
     EXPECT_TRUE(paramLines().isEmpty());
     EXPECT_EQ(app().activeLanguage(), 1);
+}
+
+// A second DBSync closes every dataset still open on the session object (those of modeless report
+// forms too) before it lets go of the connection and attaches again.
+TEST_F(ModuleLifecycle, SecondDBSyncClosesOpenDatasets) {
+    sync();
+    ASSERT_STREQ(entry::LastErrorMessage(), "");
+    ctb::TQuery query;
+    query.setSql({QStringLiteral("select 1 UM from dual")});
+    query.open();
+    ASSERT_TRUE(query.isActive());
+    sync();
+    ASSERT_STREQ(entry::LastErrorMessage(), "");
+    EXPECT_FALSE(query.isActive());
+    query.open();
+    EXPECT_EQ(query.fieldByName(QStringLiteral("UM")).asInteger(), 1)
+        << "queries run on the host's connection again";
 }
 
 TEST_F(ModuleLifecycle, LibExitFreesEverythingAndOnlyUnloadingRemains) {
