@@ -269,6 +269,8 @@ public:
         writeClientAdvances();
         writeUnidentifiedCredits();
         writeCancellationWriteOffs();
+        progress("cash transfers");
+        rebalanceAccounts();
     }
 
 private:
@@ -654,25 +656,19 @@ private:
             const char* digito;
             const char* ativa;
             int fluxo;
-            std::int64_t inicialCents;
         };
-        const std::int64_t s = scale_;
         for (const Acc& a : {
-                 Acc{kContaBB, kMainCompany, 1, "BB - CONTA MOVIMENTO", "45001", "7", "S", 1, 185000'00 * s},
-                 Acc{kContaItau, kMainCompany, 2, "ITAU - COBRANCA", "12877", "3", "S", 1, 92000'00 * s},
-                 Acc{kContaBradesco, kMainCompany, 3, "BRADESCO - PAGAMENTOS", "998877", nullptr, "S", 1,
-                     60000'00 * s},
-                 Acc{kContaCaixa, kMainCompany, 4, "CAIXA GERAL", "1", nullptr, "S", 1, 5000'00 * s},
-                 Acc{kContaAplicacao, kMainCompany, 2, "ITAU - APLICACAO CDB", "12877", "4", "S", 0,
-                     300000'00 * s},
-                 Acc{kContaEncerrada, kMainCompany, 1, "BB - CONTA ENCERRADA", "39002", "1", "N", 1, 0},
-                 Acc{kContaZerada, kMainCompany, 3, "BRADESCO - CONTA GARANTIA", "771100", "0", "S", 1, 0},
-                 Acc{kContaFilialCaixa, kBranchCompany, 5, "CEF - FILIAL RECIFE", "3001", "2", "S", 1,
-                     40000'00 * s},
-                 Acc{kContaFilialSantander, kBranchCompany, 6, "SANTANDER - FILIAL", "13004455", "9", "S", 1,
-                     15000'00 * s},
-                 Acc{kContaResultado, kMainCompany, 4, "RESULTADO DO PERIODO", "66", nullptr, "S", 1, 0},
-                 Acc{kContaAjustes, kMainCompany, 4, "AJUSTES DE RESULTADO", "76", nullptr, "S", 1, 0},
+                 Acc{kContaBB, kMainCompany, 1, "BB - CONTA MOVIMENTO", "45001", "7", "S", 1},
+                 Acc{kContaItau, kMainCompany, 2, "ITAU - COBRANCA", "12877", "3", "S", 1},
+                 Acc{kContaBradesco, kMainCompany, 3, "BRADESCO - PAGAMENTOS", "998877", nullptr, "S", 1},
+                 Acc{kContaCaixa, kMainCompany, 4, "CAIXA GERAL", "1", nullptr, "S", 1},
+                 Acc{kContaAplicacao, kMainCompany, 2, "ITAU - APLICACAO CDB", "12877", "4", "S", 0},
+                 Acc{kContaEncerrada, kMainCompany, 1, "BB - CONTA ENCERRADA", "39002", "1", "N", 1},
+                 Acc{kContaZerada, kMainCompany, 3, "BRADESCO - CONTA GARANTIA", "771100", "0", "S", 1},
+                 Acc{kContaFilialCaixa, kBranchCompany, 5, "CEF - FILIAL RECIFE", "3001", "2", "S", 1},
+                 Acc{kContaFilialSantander, kBranchCompany, 6, "SANTANDER - FILIAL", "13004455", "9", "S", 1},
+                 Acc{kContaResultado, kMainCompany, 4, "RESULTADO DO PERIODO", "66", nullptr, "S", 1},
+                 Acc{kContaAjustes, kMainCompany, 4, "AJUSTES DE RESULTADO", "76", nullptr, "S", 1},
              })
             out_.insert("vorta_fin.conta_corrente", {{"sequencial_conta_corrente", a.seq},
                                                      {"codigo_empresa", a.empresa},
@@ -682,7 +678,7 @@ private:
                                                      {"digito", a.digito ? Value(a.digito) : Value(Null{})},
                                                      {"ativa", a.ativa},
                                                      {"incide_fluxo", a.fluxo},
-                                                     {"saldo_inicial", Money{a.inicialCents}}});
+                                                     {"saldo_inicial", Money{openingCents(a.seq)}}});
 
         out_.insert("vorta_fin.especie_movimento",
                     {{"codigo_especie_movimento", kCredito}, {"descricao", "CREDITO"}, {"tipo", "C"}});
@@ -726,6 +722,7 @@ private:
                           const char* origem, Value empenho = Null{}, Value objeto = Null{},
                           std::string complemento = {}, std::string documento = {}) {
         const std::int64_t id = ++seqMovimento_;
+        flows_.push_back(Flow{conta, day, especie == kCredito ? valor.cents : -valor.cents});
         out_.insert("vorta_fin.movimento_bancario",
                     {{"sequencial_movimento_bancario", id},
                      {"sequencial_conta_corrente", conta},
@@ -1013,7 +1010,7 @@ private:
                     volumes = stockExit(company, almox, materialCode(p), day, volumes, doc);
                 if (volumes <= 0)
                     continue;
-                const double price = static_cast<double>(unitCost(p, month)) * (1.28 + 0.08 * rng_.unit());
+                const double price = static_cast<double>(unitCost(p, month)) * (1.34 + 0.10 * rng_.unit());
                 items.push_back(Item{materialCode(p), volumes, volumes * kProducts[p].kgPerUnit,
                                      Money{std::llround(price * volumes)}});
             }
@@ -1426,12 +1423,12 @@ private:
     void writeBankExpenses(int month) {
         const Day payday = Day::of(kYear, month, 5);
         for (int obj : {kObjAdministrativo, kObjComercial, kObjLogistica, kObjDiretoria})
-            movement(kContaBB, payday, kDebito, kHistFolha, Money{rng_.range(18000'00, 36000'00) * scale_},
-                     "M", Null{}, obj, "FOLHA " + std::string(kMonthNames[month - 1]));
-        movement(kContaBB, Day::of(kYear, month, 10), kDebito, kHistAluguel, Money{14500'00 * scale_}, "M",
+            movement(kContaBB, payday, kDebito, kHistFolha, Money{rng_.range(3500'00, 7500'00) * scale_}, "M",
+                     Null{}, obj, "FOLHA " + std::string(kMonthNames[month - 1]));
+        movement(kContaBB, Day::of(kYear, month, 10), kDebito, kHistAluguel, Money{8500'00 * scale_}, "M",
                  Null{}, kObjAdministrativo, "ALUGUEL GALPAO");
         movement(kContaBB, Day::of(kYear, month, 12), kDebito, kHistEnergia,
-                 Money{rng_.range(5200'00, 7900'00) * scale_}, "M", Null{}, kObjLogistica,
+                 Money{rng_.range(2600'00, 3900'00) * scale_}, "M", Null{}, kObjLogistica,
                  "CONTA DE ENERGIA");
         movement(kContaBradesco, Day::of(kYear, month, 15), kDebito, kHistImpostos,
                  Money{rng_.range(600'00, 1500'00)}, "M", Null{}, Null{}, "TAXAS MUNICIPAIS");
@@ -1447,21 +1444,9 @@ private:
         movement(kContaBB, Day::of(kYear, month, daysInMonth(kYear, month)), kCredito, kHistRendimento,
                  Money{rng_.range(50'00, 120'00)}, "M", Null{}, Null{}, "RENDIMENTO CONTA REMUNERADA");
         movement(kContaFilialCaixa, Day::of(kYear, month, 5), kDebito, kHistFolha,
-                 Money{rng_.range(9000'00, 12000'00) * scale_}, "M", Null{}, kObjComercial, "FOLHA FILIAL");
-        movement(kContaFilialCaixa, Day::of(kYear, month, 10), kDebito, kHistAluguel, Money{4200'00 * scale_},
+                 Money{rng_.range(4000'00, 6000'00) * scale_}, "M", Null{}, kObjComercial, "FOLHA FILIAL");
+        movement(kContaFilialCaixa, Day::of(kYear, month, 10), kDebito, kHistAluguel, Money{2600'00 * scale_},
                  "M", Null{}, kObjAdministrativo, "ALUGUEL LOJA RECIFE");
-        // Cash sweeps between accounts: transfers, never expenses.
-        const Money sweep{rng_.range(20000'00, 60000'00) * scale_};
-        const Day day = Day::of(kYear, month, 20);
-        movement(kContaItau, day, kDebito, kHistTransferencia, sweep, "T", Null{}, Null{},
-                 "TRANSF PARA BRADESCO");
-        movement(kContaBradesco, day, kCredito, kHistTransferencia, sweep, "T", Null{}, Null{},
-                 "TRANSF DO ITAU");
-        const Money cash{rng_.range(5000'00, 15000'00)};
-        movement(kContaCaixa, day.plus(1), kDebito, kHistTransferencia, cash, "T", Null{}, Null{},
-                 "DEPOSITO DO CAIXA");
-        movement(kContaBB, day.plus(1), kCredito, kHistTransferencia, cash, "T", Null{}, Null{},
-                 "DEPOSITO DO CAIXA");
     }
 
     // Rent received from a subtenant and other sundry revenue: receivables of origin 'D'.
@@ -1640,7 +1625,8 @@ private:
                                                            {"data_vencimento", day.plus(20)},
                                                            {"valor", valor},
                                                            {"valor_pago", Null{}}});
-                const Day when = day.plus(static_cast<int>(rng_.range(3, 15)));
+                // Before the client's title comes due, so its ordinary receipt takes only the rest.
+                const Day when = day.plus(static_cast<int>(rng_.range(3, 8)));
                 const std::int64_t pf = invoicePayment(tp, kBaixaDevolucao, when, valor);
                 const std::int64_t tr = ++seqTransacao_;
                 out_.insert("vorta_fin.transacao_titulo_pagar",
@@ -1709,7 +1695,7 @@ private:
                 std::int64_t target = 0;
                 for (const auto& [id, tp] : payables_)
                     if (!tp.closed && tp.party == pn.fornecedor && tp.company == kMainCompany &&
-                        tp.open.cents > valor.cents) {
+                        tp.open.cents > valor.cents && tp.vencimento.plus(-5) > day.plus(3)) {
                         target = id;
                         break;
                     }
@@ -1854,7 +1840,8 @@ private:
             const Advance a = advance(205, Day::of(kYear, 6, 2), base);
             std::int64_t paidTitle = 0;
             for (const auto& [id, tp] : payables_)
-                if (!tp.closed && tp.party == 205 && tp.company == kMainCompany && id != a.titulo) {
+                if (!tp.closed && tp.party == 205 && tp.company == kMainCompany && id != a.titulo &&
+                    tp.vencimento.plus(-5) > Day::of(kYear, 7, 8)) {
                     paidTitle = id;
                     break;
                 }
@@ -1966,6 +1953,22 @@ private:
                                                        {"valor", valor}});
     }
 
+    // An unsettled company-1 sales title already issued on `day` whose ordinary receipt comes later.
+    std::int64_t openSaleTitleAt(Day day, Money atLeast) {
+        for (int tries = 0; tries < 2000; ++tries) {
+            const SaleRecord& s =
+                sales_[static_cast<std::size_t>(rng_.range(0, static_cast<std::int64_t>(sales_.size()) - 1))];
+            const std::int64_t t = s.titles.front();
+            const OpenTitle& o = receivables_[t];
+            if (s.company != kMainCompany || used_.count(t) || o.closed || o.open < atLeast || s.day > day ||
+                o.vencimento.plus(-7) < day)
+                continue;
+            used_.insert(t);
+            return t;
+        }
+        return 0;
+    }
+
     std::int64_t openSaleTitle(int fromMonth, int toMonth, Money atLeast) {
         for (int tries = 0; tries < 400; ++tries) {
             const std::int64_t pick = pickOpenSale(kMainCompany, fromMonth, toMonth);
@@ -1992,12 +1995,13 @@ private:
             const Money movimento = n % 3 == 0 ? valor + Money{rng_.range(1'00, 15'00)} : valor;
             const std::int64_t ci = credit(kContaItau, day, movimento, valor, "A", cliente, identificacao);
             const std::int64_t mov = lastCreditMovement_;
-            const std::int64_t t = openSaleTitle(month, month + 1, Money{100'00});
+            const Day when = day.plus(static_cast<int>(rng_.range(3, 20)));
+            const std::int64_t t = openSaleTitleAt(when, Money{100'00});
             if (t == 0)
                 continue;
             const Money used = fullyUsed ? std::min(valor, receivables_[t].open)
                                          : scaled(std::min(valor, receivables_[t].open), 0.5);
-            identifyWithTitle(ci, mov, t, day.plus(static_cast<int>(rng_.range(3, 20))), used);
+            identifyWithTitle(ci, mov, t, when, used);
         }
     }
 
@@ -2010,7 +2014,7 @@ private:
             if (kind == 0 || kind == 1) {
                 // Identified by receipts of one title: fully (the receipt takes all) or in part.
                 const Money movimento = kind == 0 ? valor : valor + Money{5'50};
-                const std::int64_t t = openSaleTitle(month, std::min(12, month + 1), Money{50'00});
+                const std::int64_t t = openSaleTitleAt(day.plus(4), Money{50'00});
                 const std::int64_t ci = credit(kContaItau, day, movimento, valor, "I", Null{},
                                                kind == 0 ? Value(day.plus(4)) : Value(Null{}));
                 if (t == 0)
@@ -2079,6 +2083,88 @@ private:
             settleNormally(id);
     }
 
+    // Treasury: at the start of each month, money is moved from the richest operating account to any that
+    // would otherwise end the month below its working floor (receipts land mostly on the collection
+    // account, payments leave mostly from the others).
+    void rebalanceAccounts() {
+        struct Group {
+            int company;
+            std::vector<std::pair<int, std::int64_t>> floors; // account, floor in cents
+        };
+        const std::int64_t s = scale_;
+        const Group groups[] = {
+            {kMainCompany,
+             {{kContaBB, 60000'00 * s},
+              {kContaItau, 40000'00 * s},
+              {kContaBradesco, 60000'00 * s},
+              {kContaCaixa, 3000'00 * s}}},
+            {kBranchCompany, {{kContaFilialCaixa, 25000'00 * s}, {kContaFilialSantander, 10000'00 * s}}},
+        };
+        for (const Group& g : groups) {
+            std::map<int, std::int64_t> opening;
+            for (const auto& [conta, floor] : g.floors)
+                opening[conta] = openingCents(conta);
+            for (int month = 1; month <= 12; ++month) {
+                const Day start = Day::of(kYear, month, 1);
+                const Day end = Day::of(kYear, month, daysInMonth(kYear, month));
+                std::map<int, std::int64_t> balance = opening;
+                for (const Flow& f : flows_)
+                    if (f.day <= end && balance.count(f.conta))
+                        balance[f.conta] += f.cents;
+                for (const auto& [conta, floor] : g.floors) {
+                    if (balance[conta] >= floor)
+                        continue;
+                    int richest = 0;
+                    for (const auto& [other, otherFloor] : g.floors)
+                        if (other != conta && (richest == 0 || balance[other] > balance[richest]))
+                            richest = other;
+                    const Money need{floor - balance[conta] + 5000'00 * s};
+                    movement(richest, start, kDebito, kHistTransferencia, need, "T", Null{}, Null{},
+                             "TRANSF ENTRE CONTAS");
+                    movement(conta, start, kCredito, kHistTransferencia, need, "T", Null{}, Null{},
+                             "TRANSF ENTRE CONTAS");
+                    balance[richest] -= need.cents;
+                    balance[conta] += need.cents;
+                }
+                // Cash takings above the till's ceiling are deposited in the bank at the month's end.
+                if (g.company == kMainCompany && balance[kContaCaixa] > 20000'00 * s) {
+                    const Money deposit{balance[kContaCaixa] - 10000'00 * s};
+                    movement(kContaCaixa, end, kDebito, kHistTransferencia, deposit, "T", Null{}, Null{},
+                             "DEPOSITO DO CAIXA");
+                    movement(kContaBB, end, kCredito, kHistTransferencia, deposit, "T", Null{}, Null{},
+                             "DEPOSITO DO CAIXA");
+                }
+            }
+        }
+    }
+
+    std::int64_t openingCents(int conta) const {
+        switch (conta) {
+        case kContaBB:
+            return 185000'00LL * scale_;
+        case kContaItau:
+            return 92000'00LL * scale_;
+        case kContaBradesco:
+            return 60000'00LL * scale_;
+        case kContaCaixa:
+            return 5000'00LL * scale_;
+        case kContaAplicacao:
+            return 300000'00LL * scale_;
+        case kContaFilialCaixa:
+            return 40000'00LL * scale_;
+        case kContaFilialSantander:
+            return 15000'00LL * scale_;
+        default:
+            return 0;
+        }
+    }
+
+    struct Flow {
+        int conta;
+        Day day;
+        std::int64_t cents;
+    };
+
     struct OpenTitle {
         int company = 0;
         Money open{0};
@@ -2111,6 +2197,7 @@ private:
     std::vector<std::int64_t> pendingSaleTitles_;
     std::vector<std::int64_t> pendingPayables_;
     std::set<std::int64_t> used_;
+    std::vector<Flow> flows_;
     std::int64_t lastCreditMovement_ = 0;
 
     std::int64_t seqMovimento_ = 0, seqMovEstoque_ = 0, seqTituloReceber_ = 0, seqTituloPagar_ = 0;

@@ -115,23 +115,22 @@ void SqlWriter::bind(sqlite3_stmt* stmt, int index, const Value& value, const ch
 }
 
 void SqlWriter::run(const std::string& sql, std::initializer_list<Value> params) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
+    sqlite3_stmt*& stmt = statements_["run|" + sql];
+    if (!stmt &&
+        sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+        stmt = nullptr;
         throw SqlError(std::string("cannot prepare a statement: ") + sqlite3_errmsg(db_));
-    int index = 1;
-    try {
-        for (const auto& value : params)
-            bind(stmt, index++, value, "a parameter");
-    } catch (...) {
-        sqlite3_finalize(stmt);
-        throw;
     }
+    int index = 1;
+    for (const auto& value : params)
+        bind(stmt, index++, value, "a parameter");
     int rc = SQLITE_ROW;
     while (rc == SQLITE_ROW)
         rc = sqlite3_step(stmt);
-    // The message may carry no parameter value: the server's routines never echo passwords.
+    // The message carries no parameter value: the server's routines never echo passwords.
     const std::string failure = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db_);
-    sqlite3_finalize(stmt);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
     if (rc != SQLITE_DONE)
         throw SqlError(failure);
 }

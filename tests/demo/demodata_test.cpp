@@ -720,3 +720,53 @@ TEST(DemoFile, ScaleOutsideItsRangeIsRefused) {
     }
     EXPECT_TRUE(folder.entries().empty());
 }
+
+// The generated books hold together: each query counts violations and must find none.
+TEST_F(DemoContent, BooksHoldTogether) {
+    const SpecialCase kViolations[] = {
+        {"stock leaving a warehouse it was never in",
+         R"(SELECT count(*) FROM (SELECT codigo_material, codigo_almoxarifado,
+                   sum(CASE tipo WHEN 'E' THEN quantidade ELSE -quantidade END) AS q
+              FROM "vorta_mat.movimento_estoque" GROUP BY 1, 2 HAVING q < 0))"},
+        {"receivables written off while still open at that date",
+         R"(SELECT count(*) FROM "vorta_fin.titulo_receber"
+             WHERE data_baixa IS NOT NULL
+               AND abs("vorta_fin.pkg_titulo_receber.valor_aberto"(sequencial_titulo_receber, data_baixa)) > 0.005)"},
+        {"payables written off while still open at that date",
+         R"(SELECT count(*) FROM "vorta_fin.titulo_pagar"
+             WHERE data_baixa IS NOT NULL
+               AND abs("vorta_fin.pkg_titulo_pagar.valor_aberto"(sequencial_titulo_pagar, data_baixa)) > 0.005)"},
+        {"titles settled beyond their value",
+         R"(SELECT (SELECT count(*) FROM "vorta_fin.titulo_receber"
+                     WHERE "vorta_fin.pkg_titulo_receber.valor_aberto"(sequencial_titulo_receber, julianday('2030-01-01')) < -0.005)
+                 + (SELECT count(*) FROM "vorta_fin.titulo_pagar"
+                     WHERE "vorta_fin.pkg_titulo_pagar.valor_aberto"(sequencial_titulo_pagar, julianday('2030-01-01')) < -0.005))"},
+        {"fully settled titles without a write-off date",
+         R"(SELECT count(*) FROM "vorta_fin.titulo_receber" WHERE data_baixa IS NULL
+               AND abs("vorta_fin.pkg_titulo_receber.valor_aberto"(sequencial_titulo_receber, julianday('2030-01-01'))) < 0.005)"},
+        {"operating bank accounts overdrawn at a month's end",
+         R"(WITH RECURSIVE m(d) AS (SELECT julianday('2026-02-01') UNION ALL
+                                    SELECT julianday(date(d, '+1 month')) FROM m WHERE d < julianday('2027-01-01'))
+            SELECT count(*) FROM m, "vorta_fin.conta_corrente" c
+             WHERE c.sequencial_conta_corrente IN (1, 2, 3, 4, 20, 21)
+               AND "vorta_fin.saldo_anterior"(c.sequencial_conta_corrente, m.d) < 0)"},
+        {"title receipts whose bank movement is not a credit of the receipt's net value",
+         R"(SELECT count(*) FROM "vorta_fin.recebimento_titulo" r
+              JOIN "vorta_fin.movimento_bancario" m ON m.sequencial_movimento_bancario = r.sequencial_movimento_bancario
+             WHERE m.codigo_especie_movimento <> 1
+                OR (NOT EXISTS (SELECT 1 FROM "vorta_fin.credito_indefinido" ci
+                                 WHERE ci.sequencial_movimento_bancario = m.sequencial_movimento_bancario)
+                    AND abs(m.valor - r.valor_liquido) > 0.005))"},
+        {"notes whose total differs from their items",
+         R"(SELECT count(*) FROM "vorta_nfe.nota_fiscal" nf
+             WHERE abs(nf.valor_total - (SELECT sum(total_item) FROM "vorta_nfe.item_nota" i
+                                          WHERE i.id_nota_fiscal = nf.id_nota_fiscal)) > 0.005)"},
+    };
+    Db db(*path_);
+    for (const SpecialCase& c : kViolations) {
+        SCOPED_TRACE(c.what);
+        double found = -1;
+        ASSERT_NO_THROW(found = db.number(c.sql)) << c.what;
+        EXPECT_EQ(found, 0) << c.what;
+    }
+}
