@@ -554,6 +554,13 @@ public:
                     text += QLatin1String("user()");
                 } else if (upper == QLatin1String("MINUS") && !afterDot && !nextIsDot) {
                     text += QLatin1String("EXCEPT");
+                } else if (upper == QLatin1String("LIKE") && !afterDot && literalLikePattern(after)) {
+                    // Oracle's LIKE tells upper from lower case; SQLite's does not. A literal pattern
+                    // becomes the same pattern for GLOB, which does.
+                    text += QLatin1String("GLOB ") + globPattern(m_tokens[after].text);
+                    i = after;
+                    previous = &m_tokens[after];
+                    continue;
                 } else if (upper == QLatin1String("DELETE") && previous == nullptr && nextTok != nullptr &&
                            !isWord(*nextTok, "from")) {
                     text += t.text + QLatin1String(" FROM");
@@ -593,6 +600,32 @@ public:
     }
 
 private:
+    // True when the token at `at` is a string literal not followed by an ESCAPE clause.
+    bool literalLikePattern(qsizetype at) const {
+        if (at < 0 || m_tokens[at].kind != SqlToken::String)
+            return false;
+        const qsizetype next = nextSignificant(m_tokens, at + 1);
+        return next < 0 || !isWord(m_tokens[next], "escape");
+    }
+
+    // A LIKE pattern literal as a GLOB pattern literal: % and _ become * and ?, and GLOB's own
+    // special characters match themselves.
+    static QString globPattern(const QString& literal) {
+        const QString inner = literal.mid(1, literal.size() - 2);
+        QString glob;
+        for (const QChar c : inner) {
+            if (c == QLatin1Char('%'))
+                glob += QLatin1Char('*');
+            else if (c == QLatin1Char('_'))
+                glob += QLatin1Char('?');
+            else if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('['))
+                glob += QLatin1Char('[') + QString(c) + QLatin1Char(']');
+            else
+                glob += c;
+        }
+        return QLatin1Char('\'') + glob + QLatin1Char('\'');
+    }
+
     // True when a table named after `previous` is read by a query (FROM, JOIN or a FROM list), not the
     // target of DELETE, INSERT or UPDATE.
     bool readsRows(const SqlToken* previous, qsizetype at) const {

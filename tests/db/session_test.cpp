@@ -222,12 +222,14 @@ TEST_F(SessionTest, ImportReadsPrefixedRowsInOrderAndDeletesOnlyThem) {
     addSessionRow(QStringLiteral("OTHER"), QStringLiteral("keep"), 15);
     addSessionRow(QStringLiteral("*BDE*PASSWORD"), QStringLiteral("a=b"), 20);
     addSessionRow(QStringLiteral("X*BDE*"), QStringLiteral("keep too"), 5);
+    addSessionRow(QStringLiteral("*bde*LOWER"), QStringLiteral("keep as well"), 6);
     addSessionRow(QStringLiteral("*BDE*DEFAULT*BDE* COMPANY"), QStringLiteral("3"), 40);
     attachHost();
 
     const QString text = ImportaParametrosSessao();
     EXPECT_EQ(text, QStringLiteral("SERVER NAME=erp\r\nPASSWORD=a=b\r\nLANGUAGE=2\r\nDEFAULT COMPANY=3\r\n"));
-    EXPECT_EQ(sessionRows(host()), (QStringList{QStringLiteral("OTHER"), QStringLiteral("X*BDE*")}));
+    EXPECT_EQ(sessionRows(host()),
+              (QStringList{QStringLiteral("*bde*LOWER"), QStringLiteral("OTHER"), QStringLiteral("X*BDE*")}));
 
     db().close();
     db().setParamsText(text);
