@@ -62,7 +62,11 @@ QVariant queryValue(QSqlDatabase& db, const QString& sql, const QVariantList& va
 }
 
 void logon(QSqlDatabase& db, const QString& user, const QString& password) {
-    queryValue(db, QStringLiteral("select \"vorta.logon\"(?, ?)"), {user, password});
+    try {
+        queryValue(db, QStringLiteral("select \"vorta.logon\"(?, ?)"), {user, password});
+    } catch (const ctb::Error& e) {
+        throw ctb::Error(QStringLiteral("Logon as %1 refused: %2").arg(user, e.message()));
+    }
 }
 
 void setCurrentCompany(QSqlDatabase& db, int company) {
