@@ -314,10 +314,25 @@ void TNumEdit::keyPressEvent(QKeyEvent* event) {
     case kBackspace:
         backspace();
         return;
-    default:
+    default: {
+        // The text never scrolls: a character that would not fit in the box is not typed.
+        QString next = text();
+        const int start = hasSelectedText() ? selectionStart() : cursorPosition();
+        next.replace(start, selectedText().size(), QString(k));
+        if (!fitsInBox(next))
+            return;
         insert(QString(k));
         return;
     }
+    }
+}
+
+bool TNumEdit::fitsInBox(const QString& candidate) const {
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    const QRect r =
+        style()->subElementRect(QStyle::SE_LineEditContents, &panel, this).marginsRemoved(textMargins());
+    return fontMetrics().horizontalAdvance(candidate) <= r.width() - 2 * GetTextMargins().x();
 }
 
 void TNumEdit::FilterKey(QChar& key) {

@@ -77,6 +77,7 @@ private:
     QPoint GetTextMargins() const;
 
     bool selectionCoversAll() const;
+    bool fitsInBox(const QString& candidate) const;
     void applyAlignment();
 
     TAlignment FAlignment = TAlignment::taRightJustify;

@@ -62,6 +62,9 @@ TF_Preview::TF_Preview(QWidget* parent)
     setObjectName(QStringLiteral("F_Preview"));
     setWindowTitle(QStringLiteral("Visualização"));
     QFont formFont = font();
+    // The window's small sans-serif face: Arial's metrics where MS Sans Serif is missing.
+    formFont.setFamilies(
+        {QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
     formFont.setPixelSize(11);
     setFont(formFont);
     resize(979, 692);

@@ -274,6 +274,20 @@ TEST_F(NumEditTest, KeyPressCanChangeTheCharacterBeforeFiltering) {
     EXPECT_EQ(dialogs.beeps, 0);
 }
 
+TEST_F(NumEditTest, TypingStopsAtTheWidthOfTheBox) {
+    edit->setFixedWidth(40);
+    edit->SetDecimals(0);
+    prepare(QString(), 0);
+    for (int i = 0; i < 20; ++i)
+        QTest::keyClick(edit, Qt::Key_8);
+    const QString typed = edit->text();
+    ASSERT_FALSE(typed.isEmpty());
+    EXPECT_LT(typed.size(), 20);
+    EXPECT_LE(edit->fontMetrics().horizontalAdvance(typed), edit->width());
+    EXPECT_GT(edit->fontMetrics().horizontalAdvance(typed + u'8'), edit->width() - 12)
+        << "the box takes digits until it is full";
+}
+
 TEST_F(NumEditTest, AlignmentFollowsTheProperty) {
     const struct {
         TAlignment alignment;

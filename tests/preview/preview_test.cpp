@@ -278,8 +278,8 @@ TEST_F(PreviewTest, PageNumberBeyondTheIntegerRangeIsAConversionError) {
     ErrorRecorder recorder;
     showAndGenerate();
     window.ppViewer1->GotoPage(2);
-    window.NumEdit1->selectAll();
-    QTest::keyClicks(window.NumEdit1, QStringLiteral("99999999999"));
+    // Too many digits to type into the small box; a paste can still bring them.
+    window.NumEdit1->setText(QStringLiteral("99999999999"));
     QTest::keyClick(window.NumEdit1, Qt::Key_Return);
     ASSERT_EQ(recorder.errors.size(), 1);
     EXPECT_TRUE(recorder.errors.first().contains(QStringLiteral("99999999999")))
