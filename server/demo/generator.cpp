@@ -114,6 +114,13 @@ enum Indice : int { kReal = 1, kDolar = 2, kEuro = 3 };
 enum ObjetoCusto : int { kObjAdministrativo = 1, kObjComercial = 2, kObjLogistica = 3, kObjDiretoria = 4 };
 constexpr int kObjetoInexistente = 99; // a cost object code that the cost-object table does not hold
 
+// Client records of parties that are not customers: a receivable always names a client.
+constexpr int kClienteFornecedores = 96; // suppliers that owe the company (returns, reimbursed advances)
+constexpr int kClienteReciclagem = 97;
+constexpr int kClienteSeguradora = 98;
+constexpr int kClienteFuncionario = 99;
+constexpr int kClienteLigada = 100;
+
 // Warehouses. Only 4 and 8 count for the statements' stock.
 constexpr int kAlmoxAdministrativo = 1;
 constexpr int kAlmoxCentral = 4;
@@ -536,6 +543,17 @@ private:
             "BAR E RESTAURANTE DO ZE",      "SUPERMERCADO FAMILIA",      "HORTIFRUTI VERDE VIDA",
             "CONVENIENCIA 24 HORAS",        "COZINHA INDUSTRIAL ALFA",
         };
+        struct Other {
+            int codigo;
+            const char* nome;
+        };
+        for (const Other& o : {Other{kClienteFornecedores, "FORNECEDORES - CONTAS A RECEBER"},
+                               Other{kClienteReciclagem, "RECICLADORA ECO LTDA"},
+                               Other{kClienteSeguradora, "SEGURADORA PROTEGE SA"},
+                               Other{kClienteFuncionario, "FUNCIONARIOS - EMPRESTIMOS"},
+                               Other{kClienteLigada, "VORTA LOGISTICA LTDA"}})
+            out_.insert("vorta_fin.cliente",
+                        {{"codigo_cliente", o.codigo}, {"nome", o.nome}, {"cnpj_cpf", Null{}}});
         clientCount_ = static_cast<int>(std::size(kClientNames)) * std::max(1, scale_ / 2 + 1);
         for (int i = 0; i < clientCount_; ++i) {
             const std::size_t n = std::size(kClientNames);
@@ -1458,15 +1476,15 @@ private:
         settleNormally(aluguel);
         if (month % 3 == 0) {
             const Day d = randomDay(month, 5, 25);
-            const std::int64_t sucata =
-                receivable(kMainCompany, "D", 0, d, d.plus(20), Money{rng_.range(700'00, 2500'00)}, kCarteira,
-                           kRecibo, kOutrasReceitas, "VENDA SUCATA " + std::to_string(month));
+            const std::int64_t sucata = receivable(kMainCompany, "D", kClienteReciclagem, d, d.plus(20),
+                                                   Money{rng_.range(700'00, 2500'00)}, kCarteira, kRecibo,
+                                                   kOutrasReceitas, "VENDA SUCATA " + std::to_string(month));
             settleNormally(sucata);
         }
         if (month == 11 || month == 12) {
             // Sundry receivables still open at the end of the year.
             const Day d = Day::of(kYear, month, 20);
-            receivable(kMainCompany, "D", 0, d, Day::of(kYear + 1, 2, 20),
+            receivable(kMainCompany, "D", kClienteSeguradora, d, Day::of(kYear + 1, 2, 20),
                        Money{rng_.range(1500'00, 4000'00)}, kCarteira, kRecibo, kOutrasReceitas,
                        "REEMBOLSO SEGURADORA " + std::to_string(month));
         }
@@ -1542,8 +1560,9 @@ private:
             std::int64_t parcelaCents;
         };
         for (const Granted& g :
-             {Granted{"EMP FUNC 2026/003", kEmprestimoFuncionarios, 0, Day::of(kYear, 4, 15), 10, 600'00},
-              Granted{"MUTUO LIGADAS 2026", kMutuo, 0, Day::of(kYear, 8, 1), 6, 15000'00}}) {
+             {Granted{"EMP FUNC 2026/003", kEmprestimoFuncionarios, kClienteFuncionario,
+                      Day::of(kYear, 4, 15), 10, 600'00},
+              Granted{"MUTUO LIGADAS 2026", kMutuo, kClienteLigada, Day::of(kYear, 8, 1), 6, 15000'00}}) {
             const std::int64_t ct = contract(1, g.numero, g.data);
             const Money parcela{g.parcelaCents * scale_};
             movement(kContaBB, g.data, kDebito, kHistTransferencia, scaled(parcela, g.parcelas), "M", Null{},
@@ -1684,8 +1703,9 @@ private:
                                                      {"sequencial_nota_saida", ns},
                                                      {"sequencial_nota_entrada", pn.nota},
                                                      {"codigo_fornecedor", pn.fornecedor}});
-            const std::int64_t t = receivable(kMainCompany, "D", 0, day, day.plus(30), valor, kCarteira,
-                                              kNotaDebito, kFornecedores, "ND " + std::to_string(numero));
+            const std::int64_t t =
+                receivable(kMainCompany, "D", kClienteFornecedores, day, day.plus(30), valor, kCarteira,
+                           kNotaDebito, kFornecedores, "ND " + std::to_string(numero));
             out_.insert("vorta_fin.relacionamento_titulo_receber",
                         {{"id_relacionamento_titulo_receber", ++seqRelacionamento_},
                          {"sequencial_titulo_receber", t},
@@ -1826,9 +1846,9 @@ private:
         {
             const Advance a = advance(204, Day::of(kYear, 5, 11), base);
             const Money back = scaled(base, 0.5);
-            const std::int64_t tr =
-                receivable(kMainCompany, "D", 0, Day::of(kYear, 6, 1), Day::of(kYear, 6, 30), back, kBoleto,
-                           kNotaDebito, kFornecedores, "RESSARC ADTO " + std::to_string(a.titulo));
+            const std::int64_t tr = receivable(kMainCompany, "D", kClienteFornecedores, Day::of(kYear, 6, 1),
+                                               Day::of(kYear, 6, 30), back, kBoleto, kNotaDebito,
+                                               kFornecedores, "RESSARC ADTO " + std::to_string(a.titulo));
             out_.insert("vorta_fin.adiantamento_resarcimento",
                         {{"id_adiantamento_resarcimento", ++seqRessarcimento_},
                          {"id_adiantamento_fornecedor", a.adiantamento},

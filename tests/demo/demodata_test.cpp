@@ -274,8 +274,12 @@ const SpecialCase kSpecialCases[] = {
           JOIN "vorta_fin.credito_indefinido" ci ON ci.id_credito_indefinido = cid.id_credito_indefinido
           JOIN "vorta_fin.movimento_bancario" m ON m.sequencial_movimento_bancario = ci.sequencial_movimento_bancario
          WHERE r.sequencial_movimento_bancario = m.sequencial_movimento_bancario)"},
-    {"sundry revenue titles of company 1",
-     R"(SELECT count(*) FROM "vorta_fin.titulo_receber" WHERE origem = 'D' AND codigo_empresa = 1
+    {"sundry revenue titles of company 1 with their client, collection kind and account",
+     R"(SELECT count(*) FROM "vorta_fin.titulo_receber" t
+          JOIN "vorta_fin.cliente" c ON c.codigo_cliente = t.codigo_cliente
+          JOIN "vorta_fin.especie_cobranca" es ON es.id_especie_cobranca = t.id_especie_cobranca
+          JOIN "vorta_fis.conta_contabil" e ON e.conta = t.codigo_empenho
+         WHERE origem = 'D' AND codigo_empresa = 1
            AND data_emissao BETWEEN )" D("2026-01-01") " AND " D("2026-12-31")},
     {"supplier payments with discount and with interest",
      R"(SELECT (SELECT count(*) FROM "vorta_fin.pagamento_titulo" pg
@@ -384,6 +388,7 @@ const SpecialCase kSpecialCases[] = {
            AND r.data BETWEEN )" D("2026-12-01") " AND " D("2026-12-15") R"( AND m.data > )" D("2026-12-15")},
     {"an open loan receivable under a loan contract",
      R"(SELECT count(*) FROM "vorta_fin.titulo_receber" t
+          JOIN "vorta_fin.cliente" cl ON cl.codigo_cliente = t.codigo_cliente
           JOIN "vorta_fin.contrato" ct ON ct.id_contrato = t.id_contrato
           JOIN "vorta_fin.tipo_contrato" tc ON tc.id_tipo_contrato = ct.id_tipo_contrato
           JOIN "vorta_fis.conta_contabil" c ON c.conta = t.codigo_empenho
@@ -757,6 +762,11 @@ TEST_F(DemoContent, BooksHoldTogether) {
                 OR (NOT EXISTS (SELECT 1 FROM "vorta_fin.credito_indefinido" ci
                                  WHERE ci.sequencial_movimento_bancario = m.sequencial_movimento_bancario)
                     AND abs(m.valor - r.valor_liquido) > 0.005))"},
+        {"receivables without their client, collection kind or account",
+         R"(SELECT count(*) FROM "vorta_fin.titulo_receber" t
+             WHERE NOT EXISTS (SELECT 1 FROM "vorta_fin.cliente" c WHERE c.codigo_cliente = t.codigo_cliente)
+                OR NOT EXISTS (SELECT 1 FROM "vorta_fin.especie_cobranca" e WHERE e.id_especie_cobranca = t.id_especie_cobranca)
+                OR NOT EXISTS (SELECT 1 FROM "vorta_fis.conta_contabil" c WHERE c.conta = t.codigo_empenho))"},
         {"notes whose total differs from their items",
          R"(SELECT count(*) FROM "vorta_nfe.nota_fiscal" nf
              WHERE abs(nf.valor_total - (SELECT sum(total_item) FROM "vorta_nfe.item_nota" i
