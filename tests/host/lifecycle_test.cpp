@@ -127,6 +127,26 @@ TEST_F(ModuleLifecycle, DBSyncReplacesTheParameterListAndChoosesTheLanguage) {
     EXPECT_EQ(app().activeLanguage(), 1);
 }
 
+// The rows ctbhost writes reach the module whole: language and company of the host's choice, and no
+// password (the module works on the host's connection and never needs one).
+TEST_F(ModuleLifecycle, ReferenceHostRowsReachTheModule) {
+    ctbhost::SessionOptions options;
+    options.databasePath = QStringLiteral("/data/demo.sqlite");
+    options.user = QStringLiteral("DEMO");
+    options.password = QStringLiteral("s3cret");
+    options.company = 2;
+    options.language = 3;
+    host.writeParameters(ctbhost::connectionParameters(options));
+    sync();
+    ASSERT_STREQ(entry::LastErrorMessage(), "");
+    EXPECT_EQ(app().activeLanguage(), 3);
+    const ctb::ParamList& params = ctb::DataModule_Library->Database1->params();
+    EXPECT_EQ(params.value(QStringLiteral("default company")), QStringLiteral("2"));
+    EXPECT_EQ(params.value(QStringLiteral("SERVER NAME")), options.databasePath);
+    EXPECT_FALSE(params.contains(QStringLiteral("PASSWORD")));
+    EXPECT_FALSE(params.lines().join(QLatin1Char('\n')).contains(options.password));
+}
+
 // A second DBSync closes every dataset still open on the session object (those of modeless report
 // forms too) before it lets go of the connection and attaches again.
 TEST_F(ModuleLifecycle, SecondDBSyncClosesOpenDatasets) {
