@@ -116,6 +116,11 @@ void TppViewer::attach(report::ScreenDevice* device) {
         // The latest news wins: the engine's progress, or where the user stands once all pages exist.
         m_connections << connect(device, &report::ScreenDevice::statusChanged, this,
                                  [this](const QString& status) { setStatus(status); });
+        // An archived report has no engine news of its own: show where the user stands.
+        m_connections << connect(device, &report::ScreenDevice::finished, this, [this] {
+            if (!m_report && m_page > 0)
+                setStatus(QStringLiteral("Página %1 de %2").arg(m_page).arg(PageCount()));
+        });
         m_connections << connect(device, &QObject::destroyed, this, [this] {
             m_page = 0;
             layoutPage();
