@@ -6,9 +6,11 @@
 #include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QRawFont>
 #include <QSaveFile>
 
 namespace ctb::report {
@@ -53,6 +55,11 @@ void paintPage(QPainter& painter, const PageModel& model, int pageIndex, double 
     // Advances of the printable ASCII characters of the current font: most report texts are numbers
     // and plain words, measured here without shaping them twice.
     double ascii[128] = {};
+    quint32 asciiGlyph[128] = {};
+    QRawFont raw;
+    QGlyphRun run;
+    QVector<quint32> glyphs;
+    QVector<QPointF> positions;
     QColor textPen; // the pen last set for text; invalid after any other primitive
     for (const Primitive& item : page.items) {
         switch (item.kind) {
@@ -67,8 +74,25 @@ void paintPage(QPainter& painter, const PageModel& model, int pageIndex, double 
                 font.setHintingPreference(QFont::PreferNoHinting);
                 painter.setFont(font);
                 metrics = QFontMetricsF(font, painter.device());
-                for (int c = 32; c < 127; ++c)
-                    ascii[c] = metrics.horizontalAdvance(QChar(c));
+                // Plain ASCII texts are drawn as glyph runs: glyphs and advances looked up once per
+                // font instead of shaping every text again.
+                raw = QRawFont::fromFont(font);
+                if (raw.isValid()) {
+                    raw.setPixelSize(item.font.pointSize / 72.0 * kMmPerInch * s);
+                    QString chars;
+                    for (int c = 32; c < 127; ++c)
+                        chars += QChar(c);
+                    const QVector<quint32> indexes = raw.glyphIndexesForString(chars);
+                    const QVector<QPointF> advances = raw.advancesForGlyphIndexes(indexes);
+                    for (int c = 32; c < 127 && c - 32 < indexes.size(); ++c) {
+                        asciiGlyph[c] = indexes[c - 32];
+                        ascii[c] = advances[c - 32].x();
+                    }
+                    run.setRawFont(raw);
+                } else {
+                    for (int c = 32; c < 127; ++c)
+                        ascii[c] = metrics.horizontalAdvance(QChar(c));
+                }
                 current = item.font;
                 haveFont = true;
             }
@@ -78,12 +102,18 @@ void paintPage(QPainter& painter, const PageModel& model, int pageIndex, double 
             }
             const QRectF box = scaled(item.box, s);
             double advance = 0;
+            bool plain = raw.isValid();
+            glyphs.resize(0);
+            positions.resize(0);
             for (QChar ch : item.text) {
                 const ushort u = ch.unicode();
-                if (u < 32 || u >= 127) {
+                if (u < 32 || u >= 127 || asciiGlyph[u] == 0) {
                     advance = metrics.horizontalAdvance(item.text);
+                    plain = false;
                     break;
                 }
+                glyphs.append(asciiGlyph[u]);
+                positions.append(QPointF(advance, 0));
                 advance += ascii[u];
             }
             double x = box.left();
@@ -91,15 +121,21 @@ void paintPage(QPainter& painter, const PageModel& model, int pageIndex, double 
                 x = box.right() - advance;
             else if (item.alignment & Qt::AlignHCenter)
                 x = box.left() + (box.width() - advance) / 2;
-            const QPointF origin(x, box.top() + metrics.ascent());
-            if (advance > box.width() + 0.5) {
+            const QPointF origin(x, box.top() + (plain ? raw.ascent() : metrics.ascent()));
+            const bool clip = advance > box.width() + 0.5;
+            if (clip) {
                 painter.save();
                 painter.setClipRect(box.adjusted(0, 0, 0, metrics.descent()));
-                painter.drawText(origin, item.text);
-                painter.restore();
+            }
+            if (plain) {
+                run.setGlyphIndexes(glyphs);
+                run.setPositions(positions);
+                painter.drawGlyphRun(origin, run);
             } else {
                 painter.drawText(origin, item.text);
             }
+            if (clip)
+                painter.restore();
             break;
         }
         case PrimitiveKind::Line: {

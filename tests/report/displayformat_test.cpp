@@ -4,6 +4,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <gtest/gtest.h>
+#include <ostream>
+#include <string>
 
 using ctb::report::formatNumber;
 using ctb::report::formatValue;
@@ -16,6 +18,10 @@ struct NumberCase {
     const char* brazil; // with "." grouping and "," decimals
     const char* us;     // with "," grouping and "." decimals
 };
+
+void PrintTo(const NumberCase& c, std::ostream* os) {
+    *os << c.value << " with \"" << c.picture << '"';
+}
 
 class NumberFormat : public ::testing::TestWithParam<NumberCase> {};
 
@@ -53,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{12.0, "0' kg'", "12 kg", "12 kg"},
         NumberCase{0.0, "#,0.00;(#,0.00);'zero'", "zero", "zero"}, NumberCase{5.0, "", "5", "5"},
         NumberCase{-5.25, "", "-5,25", "-5.25"},
-        NumberCase{123456789.123, "", "123456789,123", "123456789.123"}));
+        NumberCase{123456789.123, "", "123456789,123", "123456789.123"}),
+    [](const ::testing::TestParamInfo<NumberCase>& info) { return "case" + std::to_string(info.index); });
 
 TEST(FormatValue, NullsEmptyTextsAndDates) {
     const QLocale br(QLocale::Portuguese, QLocale::Brazil);

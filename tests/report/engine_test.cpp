@@ -4,6 +4,8 @@
 #include "report/generator.h"
 #include "reporttestutil.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 using namespace ctb;
@@ -387,6 +389,42 @@ TEST(ReportEngine, BadDefinitionsAndMissingSourcesAreErrors) {
     r->DeviceType = "Plotter";
     r->setDataSource("Q", rows({"N"}, numbered(1)));
     EXPECT_THROW(r->Print(), ctb::Error);
+}
+
+TEST(ReportDataSources, QueryResultsWalkLikeMemoryRows) {
+    LocaleScope locale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "report_ds_test");
+        db.setDatabaseName(":memory:");
+        ASSERT_TRUE(db.open());
+        QSqlQuery setup(db);
+        ASSERT_TRUE(setup.exec("create table t (codigo integer, nome text, saldo real)"));
+        ASSERT_TRUE(
+            setup.exec("insert into t values (1, 'CAIXA', 10.5), (2, 'BANCO', null), (3, 'OUTROS', -2)"));
+
+        for (const bool forwardOnly : {false, true}) {
+            QSqlQuery query(db);
+            query.setForwardOnly(forwardOnly);
+            ASSERT_TRUE(query.exec("select codigo, nome, saldo from t order by codigo"));
+            auto source = std::make_shared<report::SqlQueryDataSource>(std::move(query));
+            EXPECT_EQ(source->columnIndex("NOME"), 1); // names ignore case
+            EXPECT_EQ(source->columnIndex("FALTA"), -1);
+            auto r = makeReport(def(R"("dataSource": "Q", "detail": {"height": 4, "elements": [
+                {"type": "dbtext", "name": "nome", "column": "NOME", "left": 0, "top": 0},
+                {"type": "dbtext", "name": "falta", "column": "FALTA", "left": 30, "top": 0}]},
+              "summary": {"height": 4, "elements": [{"type": "dbcalc", "name": "s", "column": "saldo", "left": 0, "top": 0}]})"));
+            r->setDataSource("Q", source);
+            EXPECT_EQ(allTexts(r->generate()),
+                      (QStringList{"Titulo", "CAIXA", "BANCO", "OUTROS", "8,5", "1"}))
+                << "forward only: " << forwardOnly;
+            if (forwardOnly) // a forward-only result cannot be walked a second time
+                EXPECT_THROW(r->generate(), ctb::Error);
+            else
+                EXPECT_EQ(allTexts(r->generate()).size(), 6);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("report_ds_test");
 }
 
 TEST(ReportEngine, ScreenShowsTheFirstPageBeforeTheLastIsGenerated) {

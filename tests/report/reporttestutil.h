@@ -6,7 +6,13 @@
 #include <QLocale>
 #include <QStringList>
 #include <memory>
+#include <ostream>
 #include <vector>
+
+// Readable failure messages for Qt strings.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace ctb::test {
 
