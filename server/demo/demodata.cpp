@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace ctb::demo {
 
@@ -86,6 +87,33 @@ void checked(int rc, char* msg, const char* what) {
     throw SqlError(text);
 }
 
+// Rows of every table of the new database (also those that triggers and server routines wrote).
+std::map<std::string, std::int64_t> countRows(sqlite3* db) {
+    std::map<std::string, std::int64_t> rows;
+    sqlite3_stmt* list = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite%'",
+                           -1, &list, nullptr) != SQLITE_OK)
+        throw SqlError(std::string("cannot list the tables: ") + sqlite3_errmsg(db));
+    std::vector<std::string> tables;
+    while (sqlite3_step(list) == SQLITE_ROW)
+        tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(list, 0)));
+    sqlite3_finalize(list);
+    for (const std::string& table : tables) {
+        std::string quoted;
+        for (char c : table)
+            quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+        sqlite3_stmt* count = nullptr;
+        if (sqlite3_prepare_v2(db, ("SELECT count(*) FROM \"" + quoted + "\"").c_str(), -1, &count,
+                               nullptr) != SQLITE_OK)
+            throw SqlError(std::string("cannot count the rows of ") + table + ": " + sqlite3_errmsg(db));
+        if (sqlite3_step(count) == SQLITE_ROW)
+            rows[table] = sqlite3_column_int64(count, 0);
+        sqlite3_finalize(count);
+    }
+    return rows;
+}
+
 } // namespace
 
 std::string demoUserFromSettings() {
@@ -149,7 +177,7 @@ bool writeDemoDatabase(const std::string& path, const DemoOptions& options, std:
         generateDemoRows(out, options, credentials);
         out.exec("COMMIT");
         if (summary)
-            summary->rowsPerTable = out.counts();
+            summary->rowsPerTable = countRows(temp.db);
     } catch (const std::exception& e) {
         return fail(error, std::string("demo database not written: ") + e.what());
     }

@@ -780,3 +780,18 @@ TEST_F(DemoContent, BooksHoldTogether) {
         EXPECT_EQ(found, 0) << c.what;
     }
 }
+
+TEST(DemoFile, SummaryCountsTheRowsOfEveryTable) {
+    TempFolder folder;
+    ctb::demo::DemoSummary summary;
+    std::string error;
+    const fs::path path = folder / "demo.db";
+    ASSERT_TRUE(writeDemoDatabase(path.string(), DemoOptions{}, &error, &summary)) << error;
+    Db db(path);
+    // Rows written by the bank movements' trigger and by the server's password routine count too.
+    ASSERT_GT(summary.rowsPerTable["vorta_fin.saldo_conta"], 0);
+    ASSERT_EQ(summary.rowsPerTable["vorta.usuario"], 1);
+    for (const auto& [table, rows] : summary.rowsPerTable)
+        EXPECT_EQ(rows, db.count(table)) << table;
+    EXPECT_EQ(summary.rowsPerTable.size(), db.digests().size());
+}
