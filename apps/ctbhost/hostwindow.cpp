@@ -49,9 +49,9 @@ HostWindow::HostWindow(ModuleLibrary& module, const QString& sessionText, QWidge
     auto* layout = new QVBoxLayout(central);
     auto* box = new QGroupBox(QStringLiteral("Demonstrações financeiras"), central);
     auto* boxLayout = new QVBoxLayout(box);
-    auto* income = new QPushButton(QString::fromUtf8(kIncomeStatement), box);
+    auto* income = new QPushButton(QStringLiteral("&") + QString::fromUtf8(kIncomeStatement), box);
     income->setObjectName(QStringLiteral("B_Demonstrativo"));
-    auto* balance = new QPushButton(QString::fromUtf8(kBalanceSheet), box);
+    auto* balance = new QPushButton(QStringLiteral("&") + QString::fromUtf8(kBalanceSheet), box);
     balance->setObjectName(QStringLiteral("B_Balanco"));
     m_modal = new QCheckBox(QStringLiteral("Abrir em modo &modal"), box);
     m_modal->setObjectName(QStringLiteral("chkModal"));
