@@ -1,10 +1,7 @@
 #include "forms/printform.h"
 
 #include "forms/guard.h"
-#if __has_include("forms/preview.h")
 #include "forms/preview.h"
-#define CTB_HAVE_PREVIEW 1
-#endif
 #include "forms/singleform.h"
 #include "report/report.h"
 
@@ -115,10 +112,6 @@ void TF_Print_Form5::B_ConfiguraClick(QObject* /*Sender*/) {
 }
 
 void TF_Print_Form5::Preview(QObject* /*Sender*/, TppReport* Report) {
-#ifndef CTB_HAVE_PREVIEW
-    (void)Report;
-    throw Error(QStringLiteral("A janela de visualização não faz parte desta compilação."));
-#else
     auto* preview = new TF_Preview(nullptr);
     F_Preview = preview;
     struct Release {
@@ -130,7 +123,6 @@ void TF_Print_Form5::Preview(QObject* /*Sender*/, TppReport* Report) {
         }
     } release{preview};
     preview->Execute(Report);
-#endif
 }
 
 void TF_Print_Form5::VisualizaProtegido(QObject* Sender) {

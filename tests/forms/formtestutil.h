@@ -16,22 +16,24 @@ inline bool showActive(QWidget* window) {
     return QTest::qWaitForWindowActive(window);
 }
 
-// Runs `action` on the next modal window that opens (polled from the event loop), then stops.
-inline void onNextModal(std::function<void(QWidget*)> action, int timeoutMs = 5000) {
-    auto* timer = new QTimer;
-    auto started = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, started, action, timeoutMs] {
-        *started += 10;
-        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            action(modal);
-        } else if (*started > timeoutMs) {
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
-    timer->start(10);
-}
+// While alive, runs `action` on the next modal window that opens (polled from the event loop), once.
+class ModalWatcher {
+public:
+    explicit ModalWatcher(std::function<void(QWidget*)> action) : m_action(std::move(action)) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
+                m_timer.stop();
+                m_action(modal);
+            }
+        });
+        m_timer.start(10);
+    }
+    ModalWatcher(const ModalWatcher&) = delete;
+    ModalWatcher& operator=(const ModalWatcher&) = delete;
+
+private:
+    QTimer m_timer;
+    std::function<void(QWidget*)> m_action;
+};
 
 } // namespace ctb::test

@@ -97,6 +97,7 @@ TEST_F(PrintForm, ThePendingFieldCheckRunsBeforeTheReport) {
     ASSERT_TRUE(test::showActive(form.get()));
     edit->setFocus();
     ASSERT_TRUE(edit->hasFocus());
+    QTest::keyClicks(edit, QStringLiteral("31/12/2024")); // an edit pending its check
     form->B_Visualiza->click();
     EXPECT_EQ(form->events, (QStringList{QStringLiteral("check"), QStringLiteral("report")}));
     EXPECT_FALSE(edit->hasFocus());
@@ -111,6 +112,7 @@ TEST_F(PrintForm, AFailingFieldCheckThatKeepsTheFocusEndsTheClick) {
     });
     ASSERT_TRUE(test::showActive(form.get()));
     edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("31/02/2024"));
     form->B_Imprime->click();
     EXPECT_TRUE(form->senders.isEmpty());
     EXPECT_EQ(handler.seen, QStringList{QStringLiteral("Data inválida")});

@@ -6,6 +6,7 @@
 #include "formtestutil.h"
 
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -138,7 +139,7 @@ TEST(SingleForm, EscapeDoesWhatSairDoesAndEndsTheModalRunRejected) {
     std::unique_ptr<CountingForm> form(CreateForm<CountingForm>());
     auto* edit = new QLineEdit(form.get());
     form->formLayout()->addWidget(edit);
-    test::onNextModal([&](QWidget*) {
+    test::ModalWatcher watcher([&](QWidget*) {
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_Escape);
     });
