@@ -26,7 +26,7 @@ using namespace ctb;
 namespace {
 
 // A 150 x 250 mm page: 10 mm header, 5 mm footer, 4 mm lines -> 56 lines a page.
-std::unique_ptr<TppReport> makeReport(int lines) {
+std::unique_ptr<TppReport> makeReport(int lines, bool withData = true) {
     auto report = std::make_unique<TppReport>();
     report->setDefinition(report::ReportDefinition::fromJson(R"({
       "page": {"width": 150, "height": 250, "margins": {"left": 5, "top": 5, "right": 5, "bottom": 5}},
@@ -38,8 +38,9 @@ std::unique_ptr<TppReport> makeReport(int lines) {
     QVector<QVector<QVariant>> rows;
     for (int i = 1; i <= lines; ++i)
         rows.append({QStringLiteral("Linha %1").arg(i)});
-    report->setDataSource(QStringLiteral("Q"), std::make_shared<report::MemoryDataSource>(
-                                                   QStringList{QStringLiteral("LINHA")}, rows));
+    if (withData)
+        report->setDataSource(QStringLiteral("Q"), std::make_shared<report::MemoryDataSource>(
+                                                       QStringList{QStringLiteral("LINHA")}, rows));
     report->DeviceType = TppReport::dtScreen;
     return report;
 }
@@ -168,6 +169,30 @@ TEST_F(PreviewTest, ClosingWhileGeneratingStopsTheGeneration) {
     ASSERT_TRUE(closedEarly);
     EXPECT_FALSE(report->isGenerating());
     EXPECT_LT(report->screenDevice()->pageCount(), 4000 / 56);
+}
+
+TEST_F(PreviewTest, GenerationErrorReachesTheHandlerAndALaterEntryTriesAgain) {
+    ErrorRecorder recorder;
+    report = makeReport(kLines, false); // its data source is missing
+    window.ppViewer1->SetReport(report.get());
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(waitFor([&] { return !recorder.errors.isEmpty(); }));
+    EXPECT_TRUE(recorder.errors.first().contains(QStringLiteral("Fonte de dados")))
+        << recorder.errors.first().toStdString();
+    EXPECT_FALSE(window.IsExecuted());
+    EXPECT_TRUE(window.isVisible());
+
+    report->setDataSource(QStringLiteral("Q"), std::make_shared<report::MemoryDataSource>(
+                                                   QStringList{QStringLiteral("LINHA")},
+                                                   QVector<QVector<QVariant>>{{QStringLiteral("única")}}));
+    window.AdrockComboBox1->setFocus(Qt::TabFocusReason);
+    window.NumEdit1->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(
+        waitFor([&] { return report->screenDevice()->isComplete() && window.ppViewer1->PageCount() == 1; }));
+    EXPECT_TRUE(window.IsExecuted());
+    EXPECT_EQ(recorder.errors.size(), 1);
 }
 
 enum class Pos { Top, Bottom, Middle };
