@@ -67,7 +67,7 @@ struct TempDatabase {
 
     ~TempDatabase() {
         if (db)
-            sqlite3_close(db);
+            sqlite3_close_v2(db); // rolls back an unfinished transaction
         if (!keep && !path.empty())
             ::unlink(path.c_str());
     }

@@ -57,7 +57,7 @@ enum Conta : int {
 enum GrupoEmpenho : int { kGrupoAtivo = 1, kGrupoPassivo = 2, kGrupoDespesas = 3, kGrupoReceitas = 4 };
 
 // Bank accounts.
-enum Conta_Corrente : int {
+enum ContaCorrente : int {
     kContaBB = 1,
     kContaItau = 2,
     kContaBradesco = 3,
