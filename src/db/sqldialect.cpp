@@ -165,6 +165,9 @@ QVariant SqliteDialect::toEngineValue(const QVariant& value) const {
     case QMetaType::Long:
     case QMetaType::LongLong:
         return value.toLongLong();
+    case QMetaType::QString:
+        // The statements are written for a server where an empty text is NULL.
+        return value.toString().isEmpty() ? QVariant(QMetaType::fromType<QString>()) : value;
     default:
         return value;
     }

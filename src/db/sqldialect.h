@@ -78,7 +78,8 @@ public:
     };
     virtual BlockTexts blockTexts() const = 0;
 
-    // A parameter value as the engine takes it (dates become the engine's date representation).
+    // A parameter value as the engine takes it (dates become the engine's date representation; on
+    // SQLite an empty text is bound as NULL, as the ERP server takes it).
     virtual QVariant toEngineValue(const QVariant& value) const = 0;
     // The declared type of a result column of an executed query, or Unknown when the engine tells
     // none (expression columns).

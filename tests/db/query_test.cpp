@@ -168,6 +168,16 @@ TEST_F(QueryTest, UnassignedParameterIsAnErrorAndClearBindsNull) {
     EXPECT_EQ(q.fieldByName(QStringLiteral("ok")).asInteger(), 1);
 }
 
+TEST_F(QueryTest, EmptyTextIsBoundAsNullAsOnTheServer) {
+    TQuery q;
+    q.setSqlText(QStringLiteral("select :p is null e, :q is null f from dual"));
+    q.paramByName(QStringLiteral("p")).setAsString(QString());
+    q.paramByName(QStringLiteral("q")).setAsString(QStringLiteral(" "));
+    q.open();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("e")).asInteger(), 1);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("f")).asInteger(), 0);
+}
+
 TEST_F(QueryTest, ChangingTheTextClosesTheQueryAndKeepsValuesOfNamesThatStay) {
     TQuery q;
     q.setSqlText(QStringLiteral("select :a x, :b y from dual"));
