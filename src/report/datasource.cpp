@@ -40,6 +40,11 @@ QVariant MemoryDataSource::value(int index) const {
 }
 
 SqlQueryDataSource::SqlQueryDataSource(QSqlQuery query) : m_query(std::move(query)) {
+    const QSqlRecord rec = m_query.record();
+    for (int i = 0; i < rec.count(); ++i) {
+        m_columns << rec.fieldName(i);
+        m_index.insert(rec.fieldName(i).toUpper(), i);
+    }
     m_empty = !m_query.first();
 }
 
@@ -57,19 +62,11 @@ void SqlQueryDataSource::Next() {
 }
 
 QStringList SqlQueryDataSource::columns() const {
-    QStringList out;
-    const QSqlRecord rec = m_query.record();
-    for (int i = 0; i < rec.count(); ++i)
-        out << rec.fieldName(i);
-    return out;
+    return m_columns;
 }
 
 int SqlQueryDataSource::columnIndex(const QString& column) const {
-    const QSqlRecord rec = m_query.record();
-    for (int i = 0; i < rec.count(); ++i)
-        if (rec.fieldName(i).compare(column, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    return m_index.value(column.toUpper(), -1);
 }
 
 QVariant SqlQueryDataSource::value(int index) const {

@@ -64,6 +64,8 @@ public:
 private:
     QSqlQuery m_query;
     bool m_empty = true;
+    QStringList m_columns;
+    QHash<QString, int> m_index; // upper-cased name -> index
 };
 
 } // namespace ctb::report

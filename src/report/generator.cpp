@@ -178,6 +178,7 @@ void Generator::runReport(const ReportDefinition& def) {
         state = &m_sources[def.dataSource];
         state->source = src;
         state->columns = src->columns();
+        state->index.clear();
         state->valid = false;
         for (int i = 0; i < n; ++i)
             if (!def.groups[i]->breakColumn.isEmpty())
@@ -279,8 +280,12 @@ QVariant Generator::elementValue(const Element& e, const ReportDefinition&) cons
 QVariant Generator::fieldValue(const QString& source, const QString& column) const {
     const auto it = m_sources.find(source);
     if (it != m_sources.end() && it->second.valid) {
-        const int index = it->second.source->columnIndex(column);
-        return index >= 0 && index < it->second.row.size() ? it->second.row[index] : QVariant();
+        const SourceState& state = it->second;
+        auto cached = state.index.constFind(column);
+        if (cached == state.index.constEnd())
+            cached = state.index.insert(column, state.source->columnIndex(column));
+        const int index = *cached;
+        return index >= 0 && index < state.row.size() ? state.row[index] : QVariant();
     }
     const DataSource* s = m_report.dataSource(source);
     return s ? s->value(column) : QVariant();

@@ -6,6 +6,7 @@
 #include "report/pagemodel.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
 #include <QVariant>
 #include <functional>
@@ -42,6 +43,7 @@ private:
         QStringList columns;
         QVector<QVariant> row;
         bool valid = false;
+        mutable QHash<QString, int> index; // column name as the layout spells it -> index
     };
     struct Sum {
         double total = 0;

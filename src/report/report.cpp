@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 namespace ctb {
 
@@ -27,6 +28,16 @@ QPageLayout pageLayoutOf(const report::ReportDefinition& def) {
     const auto orientation =
         def.page.paperWidth > def.page.paperHeight ? QPageLayout::Landscape : QPageLayout::Portrait;
     return QPageLayout(size, orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+// Default file names in a layout may start with the user's documents folder, "($MyDocuments)".
+QString expandFolders(QString path) {
+    static const QString documents = QStringLiteral("($MyDocuments)");
+    if (!path.startsWith(documents, Qt::CaseInsensitive))
+        return path;
+    path.replace(0, documents.size(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    path.replace(u'\\', u'/');
+    return path;
 }
 
 } // namespace
@@ -47,9 +58,9 @@ void TppReport::setDefinition(std::unique_ptr<report::ReportDefinition> definiti
     m_definition = definition ? std::move(definition) : std::make_unique<report::ReportDefinition>();
     AllowPrintToFile = m_definition->output.allowPrintToFile;
     if (TextFileName.isEmpty())
-        TextFileName = m_definition->output.fileName;
+        TextFileName = expandFolders(m_definition->output.fileName);
     if (ArchiveFileName.isEmpty())
-        ArchiveFileName = m_definition->output.archiveFileName;
+        ArchiveFileName = expandFolders(m_definition->output.archiveFileName);
 }
 
 QPrinter& TppReport::printer() {

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -193,6 +194,16 @@ TEST(ReportDevices, PrinterFollowsThePrintDialog) {
     r->Print();
     EXPECT_EQ(dialogs.printRequests.size(), 2);
     EXPECT_TRUE(QFile::exists(out));
+}
+
+TEST(ReportDevices, DefaultFileNamesComeFromTheLayout) {
+    auto r = makeReport(
+        R"({"output": {"fileName": "($MyDocuments)\\Report.pdf", "archiveFileName": "($MyDocuments)\\ReportArchive.raf",
+                                      "allowPrintToFile": true}})");
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    EXPECT_EQ(r->TextFileName, documents + "/Report.pdf");
+    EXPECT_EQ(r->ArchiveFileName, documents + "/ReportArchive.raf");
+    EXPECT_TRUE(r->AllowPrintToFile);
 }
 
 TEST(ReportDevices, ScreenPagesRenderAtAnyZoom) {
