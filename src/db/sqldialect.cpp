@@ -718,7 +718,11 @@ SqlStatement blockStatement(const Tokens& tokens) {
 
 SqlTranslation SqliteDialect::doTranslate(const QString& oracleText, bool& cacheable) const {
     SqlTranslation result;
-    const Tokens tokens = trimmed(tokenizeSql(oracleText));
+    const Tokens all = tokenizeSql(oracleText);
+    const Tokens tokens = trimmed(all);
+    qsizetype leading = 0; // space and comments trimmed off the front
+    while (leading < all.size() && !significant(all[leading]))
+        ++leading;
     const qsizetype first = nextSignificant(tokens, 0);
     if (first < 0)
         return result;
@@ -735,10 +739,17 @@ SqlTranslation SqliteDialect::doTranslate(const QString& oracleText, bool& cache
             if (roleAt < 0 || identified < 0 || !isWord(tokens[identified], "identified") || by < 0 ||
                 !isWord(tokens[by], "by") || passwordAt < 0)
                 throw Error(QStringLiteral("Comando SET ROLE incompleto: é preciso o papel e a senha."));
-            QString password;
-            for (qsizetype i = passwordAt; i < tokens.size(); ++i)
-                if (!isSymbol(tokens[i], ";"))
-                    password += significant(tokens[i]) ? nameText(tokens[i]) : QString();
+            // The password is the rest of the text as written (a quoted one without its quotes).
+            qsizetype offset = 0;
+            for (qsizetype i = 0; i < leading + passwordAt; ++i)
+                offset += all[i].text.size();
+            QString password = oracleText.mid(offset).trimmed();
+            if (password.endsWith(QLatin1Char(';')))
+                password.chop(1);
+            password = password.trimmed();
+            if (password.size() >= 2 && password.startsWith(QLatin1Char('"')) &&
+                password.endsWith(QLatin1Char('"')))
+                password = nameText(SqlToken{SqlToken::QuotedName, password});
             SqlStatement statement;
             statement.text = QStringLiteral("SELECT %1(?, ?)").arg(quoted(SqliteDialect::setRoleFunction()));
             statement.binds.push_back({{}, nameText(tokens[roleAt]).toUpper()});

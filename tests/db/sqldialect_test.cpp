@@ -264,6 +264,23 @@ TEST(TranslationRules, SetRoleMovesThePasswordOutOfTheText) {
     EXPECT_EQ(s.binds.at(1).value.toString(), QStringLiteral("ABC123SECRET"));
 }
 
+TEST(TranslationRules, SetRolePasswordIsTakenAsWritten) {
+    SqliteDialect dialect;
+    struct Case {
+        const char* text;
+        const char* password;
+    };
+    for (const Case& c : {Case{"SET ROLE VORTA_USER IDENTIFIED BY 1AB2", "1AB2"},
+                          Case{"set role vorta_user identified by a-b--c;", "a-b--c"},
+                          Case{"SET ROLE VORTA_USER IDENTIFIED BY \"Mixed Case\"", "Mixed Case"}}) {
+        const SqlTranslation t = dialect.translate(QString::fromUtf8(c.text));
+        ASSERT_EQ(t.statements.size(), 1) << c.text;
+        ASSERT_EQ(t.statements.at(0).binds.size(), 2) << c.text;
+        EXPECT_EQ(t.statements.at(0).binds.at(0).value.toString(), QStringLiteral("VORTA_USER")) << c.text;
+        EXPECT_EQ(t.statements.at(0).binds.at(1).value.toString(), QString::fromUtf8(c.password)) << c.text;
+    }
+}
+
 TEST(TranslationRules, UntranslatableTextsAreRefusedWithoutEchoingSecrets) {
     SqliteDialect dialect;
     for (const char* text : {"BEGIN vorta.p;", "SET ROLE VORTA_USER", "SET ROLE VORTA_USER IDENTIFIED BY"}) {
