@@ -260,7 +260,10 @@ public:
             writeMonthlySales(kMainCompany, month, 150);
             writeMonthlySales(kBranchCompany, month, 35);
             writeLooseTitles(month);
+            const std::size_t firstNote = purchaseNotes_.size();
             writeMonthlyPurchases(kMainCompany, month);
+            // Returned right after the month's deliveries, so later sales see the stock they left.
+            writePurchaseReturns(firstNote);
             writeMonthlyPurchases(kBranchCompany, month);
             writeExpenseBills(month);
             writeBankExpenses(month);
@@ -269,7 +272,6 @@ public:
         }
         progress("returns");
         writeSalesReturns();
-        writePurchaseReturns();
         writeRenegotiations();
         progress("advances and credits");
         writeSupplierAdvances();
@@ -1368,7 +1370,8 @@ private:
             stockEntry(company, almox, materialCode(i.product), entrada, i.quantidade,
                        i.quantidade * kProducts[i.product].kgPerUnit, i.total().value(),
                        "NE " + std::to_string(nota));
-        purchaseNotes_.push_back(PurchaseNote{nota, company, fornecedor, entrada, total});
+        purchaseNotes_.push_back(PurchaseNote{nota, company, fornecedor, entrada, total, almox,
+                                              items.front().product, items.front().quantidade});
         const int parcelas = total.cents > 20000'00 ? 3 : (total.cents > 5000'00 ? 2 : 1);
         const auto parts = installments(total, parcelas);
         for (int k = 0; k < parcelas; ++k) {
@@ -1679,16 +1682,19 @@ private:
     }
 
     // Goods sent back to suppliers: an exit note tied to a return note, and a receivable from the supplier.
-    void writePurchaseReturns() {
-        const int count = 12 * scale_;
-        for (int n = 0; n < count && !purchaseNotes_.empty(); ++n) {
-            const PurchaseNote& pn = purchaseNotes_[static_cast<std::size_t>(
-                rng_.range(0, static_cast<std::int64_t>(purchaseNotes_.size()) - 1))];
+    void writePurchaseReturns(std::size_t firstNote) {
+        for (int k = 0; k < scale_ && firstNote < purchaseNotes_.size(); ++k) {
+            const PurchaseNote& pn = purchaseNotes_[static_cast<std::size_t>(rng_.range(
+                static_cast<std::int64_t>(firstNote), static_cast<std::int64_t>(purchaseNotes_.size()) - 1))];
             if (pn.company != kMainCompany)
                 continue;
+            const int n = purchaseReturns_++;
             const Money valor = scaled(pn.total, 0.05 + 0.01 * static_cast<double>(rng_.range(0, 10)));
             const Day day = pn.entrada.plus(static_cast<int>(rng_.range(2, 10)));
             const int numero = ++numeroNotaSaida_;
+            // Damaged goods of the note's first item go back to the supplier.
+            stockExit(kMainCompany, pn.almox, materialCode(pn.product), day,
+                      std::max(1.0, std::floor(pn.quantidade * 0.1)), "DEVC " + std::to_string(numero));
             const std::int64_t ns = ++seqNotaSaida_;
             out_.insert("vorta_mat.nota_saida", {{"sequencial_nota_saida", ns},
                                                  {"codigo_empresa", kMainCompany},
@@ -2200,6 +2206,9 @@ private:
         int fornecedor;
         Day entrada;
         Money total;
+        int almox;
+        std::size_t product; // first item: what a return sends back
+        double quantidade;
     };
 
     SqlWriter& out_;
@@ -2218,6 +2227,7 @@ private:
     std::vector<std::int64_t> pendingPayables_;
     std::set<std::int64_t> used_;
     std::vector<Flow> flows_;
+    int purchaseReturns_ = 0;
     std::int64_t lastCreditMovement_ = 0;
 
     std::int64_t seqMovimento_ = 0, seqMovEstoque_ = 0, seqTituloReceber_ = 0, seqTituloPagar_ = 0;

@@ -729,10 +729,12 @@ TEST(DemoFile, ScaleOutsideItsRangeIsRefused) {
 // The generated books hold together: each query counts violations and must find none.
 TEST_F(DemoContent, BooksHoldTogether) {
     const SpecialCase kViolations[] = {
-        {"stock leaving a warehouse it was never in",
-         R"(SELECT count(*) FROM (SELECT codigo_material, codigo_almoxarifado,
-                   sum(CASE tipo WHEN 'E' THEN quantidade ELSE -quantidade END) AS q
-              FROM "vorta_mat.movimento_estoque" GROUP BY 1, 2 HAVING q < 0))"},
+        {"stock below zero at some moment, movements taken in date order",
+         R"(SELECT count(*) FROM (
+                SELECT sum(CASE tipo WHEN 'E' THEN quantidade ELSE -quantidade END)
+                       OVER (PARTITION BY codigo_material, codigo_almoxarifado
+                             ORDER BY data, tipo, id_movimento_estoque ROWS UNBOUNDED PRECEDING) AS q
+                  FROM "vorta_mat.movimento_estoque") WHERE q < -0.0001)"},
         {"receivables written off while still open at that date",
          R"(SELECT count(*) FROM "vorta_fin.titulo_receber"
              WHERE data_baixa IS NOT NULL
