@@ -3,8 +3,9 @@
 #include <QDate>
 #include <QDateTime>
 #include <QStringList>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstdlib>
 
 namespace ctb::report {
 
@@ -108,8 +109,10 @@ Picture parsePicture(const QString& section) {
 // significant digits: integer part and fraction part (fraction exactly `decimals` long).
 void roundDecimal(double value, int decimals, QString& intPart, QString& fracPart) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
-    // buf: d.dddddddddddddde[+-]XX
+    // 15 significant digits: d.dddddddddddddde[+-]XX
+    const auto result =
+        std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value), std::chars_format::scientific, 14);
+    *result.ptr = '\0';
     QString digits;
     const char* p = buf;
     for (; *p && *p != 'e'; ++p)

@@ -477,11 +477,12 @@ void Generator::endKeep() {
         place(std::move(b));
 }
 
-void Generator::putOnPage(const Block& block, double y) {
-    for (Primitive p : block.items) {
+void Generator::putOnPage(Block& block, double y) {
+    for (Primitive& p : block.items) {
         p.box.translate(0, y);
         m_page.items.append(std::move(p));
     }
+    block.items.clear();
 }
 
 void Generator::place(Block&& block) {
@@ -554,9 +555,10 @@ void Generator::openPage() {
     if (const Band* header = m_main.pageHeader.get()) {
         m_report.fireEvent(header->beforePrint);
         if (header->visible) {
-            const Block block = layoutBand(*header, m_main, 0);
+            Block block = layoutBand(*header, m_main, 0);
+            const double height = block.height;
             putOnPage(block, top);
-            top += block.height;
+            top += height;
         }
     }
     m_currentSource = savedSource;
@@ -574,7 +576,7 @@ void Generator::closePage() {
     if (const Band* footer = m_main.pageFooter.get()) {
         m_report.fireEvent(footer->beforePrint);
         if (footer->visible) {
-            const Block block = layoutBand(*footer, m_main, 0);
+            Block block = layoutBand(*footer, m_main, 0);
             putOnPage(block, m_main.page.paperHeight - m_main.page.margins.bottom() - footer->height);
         }
     }

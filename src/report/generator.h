@@ -60,7 +60,7 @@ private:
 
     void emitBlock(Block&& block);
     void place(Block&& block);
-    void putOnPage(const Block& block, double y);
+    void putOnPage(Block& block, double y); // moves the block's primitives onto the page
     void openPage();
     void closePage();
     void beginKeep();
