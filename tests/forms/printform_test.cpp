@@ -1,11 +1,14 @@
 // The report print form: both buttons reach the report form's one handler through a guard that
 // refuses re-entry silently, resets itself after an error and lets pending field checks run first.
 #include "forms/guard.h"
+#include "forms/preview.h"
 #include "forms/printform.h"
 #include "formtestutil.h"
+#include "report/report.h"
 #include "scripteddialogs.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -150,6 +153,30 @@ TEST(PrintFormBase, WithoutAReportHandlerTheButtonsDoNothingAndSairCloses) {
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(handler.seen.isEmpty());
     EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(PrintForm, PreviewShowsTheReportModallyAndReleasesTheWindow) {
+    TppReport report;
+    report.setDefinition(report::ReportDefinition::fromJson(R"({"name": "r", "dataSource": "d",
+        "detail": {"height": 5, "elements": [{"name": "t", "type": "dbtext", "column": "x", "width": 20, "height": 4}]}})"));
+    report.setDataSource(QStringLiteral("d"),
+                         std::make_shared<report::MemoryDataSource>(QStringList{QStringLiteral("x")},
+                                                                    QVector<QVector<QVariant>>{{1}}));
+    report.DeviceType = TppReport::dtScreen;
+    QPointer<QWidget> shown;
+    TF_Preview* heldDuringRun = nullptr;
+    test::ModalWatcher watcher([&](QWidget* modal) {
+        shown = modal;
+        heldDuringRun = F_Preview;
+        modal->close();
+    });
+    form->Preview(form.get(), &report);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(heldDuringRun, qobject_cast<TF_Preview*>(shown.data()));
+    EXPECT_EQ(report.DeviceType, TppReport::dtScreen);
+    EXPECT_EQ(F_Preview, nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(shown, nullptr) << "the preview window is released";
 }
 
 } // namespace
