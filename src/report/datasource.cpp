@@ -33,9 +33,9 @@ int MemoryDataSource::columnIndex(const QString& column) const {
 }
 
 QVariant MemoryDataSource::value(int index) const {
-    if (m_pos >= m_rows.size() || index < 0)
+    if (m_rows.isEmpty() || index < 0)
         return {};
-    const auto& row = m_rows[m_pos];
+    const auto& row = m_rows[std::min<qsizetype>(m_pos, m_rows.size() - 1)];
     return index < row.size() ? row[index] : QVariant();
 }
 
@@ -54,11 +54,18 @@ void SqlQueryDataSource::First() {
     if (m_query.isForwardOnly())
         throw Error(QStringLiteral("A consulta do relatório não pode voltar à primeira linha."));
     m_query.first();
+    m_last.clear();
 }
 
 void SqlQueryDataSource::Next() {
-    if (m_query.isValid())
-        m_query.next();
+    if (!m_query.isValid())
+        return;
+    QVector<QVariant> current;
+    current.reserve(m_columns.size());
+    for (int i = 0; i < m_columns.size(); ++i)
+        current << m_query.value(i);
+    if (!m_query.next())
+        m_last = std::move(current);
 }
 
 QStringList SqlQueryDataSource::columns() const {
@@ -70,8 +77,10 @@ int SqlQueryDataSource::columnIndex(const QString& column) const {
 }
 
 QVariant SqlQueryDataSource::value(int index) const {
-    if (!m_query.isValid() || index < 0)
+    if (index < 0)
         return {};
+    if (!m_query.isValid())
+        return index < m_last.size() ? m_last[index] : QVariant();
     return m_query.value(index);
 }
 

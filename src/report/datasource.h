@@ -20,7 +20,9 @@ public:
     virtual QStringList columns() const = 0;
     // Index of a column (case-insensitive), -1 when the source has no such column.
     virtual int columnIndex(const QString& column) const = 0;
-    // Value of the current row; an invalid QVariant when there is no current row or no such column.
+    // Value of the current row; an invalid QVariant when there is no such column or no row at all.
+    // Past the last row (Eof) the source still stands on its last row, as a dataset does, so a value
+    // read after a walk is the last row's.
     virtual QVariant value(int index) const = 0;
     QVariant value(const QString& column) const;
     bool hasColumn(const QString& column) const { return columnIndex(column) >= 0; }
@@ -39,6 +41,7 @@ public:
     QStringList columns() const override { return m_columns; }
     int columnIndex(const QString& column) const override;
     QVariant value(int index) const override;
+    using DataSource::value;
 
 private:
     QStringList m_columns;
@@ -60,12 +63,14 @@ public:
     QStringList columns() const override;
     int columnIndex(const QString& column) const override;
     QVariant value(int index) const override;
+    using DataSource::value;
 
 private:
     QSqlQuery m_query;
     bool m_empty = true;
     QStringList m_columns;
     QHash<QString, int> m_index; // upper-cased name -> index
+    QVector<QVariant> m_last;    // the last row, kept once the walk went past it
 };
 
 } // namespace ctb::report

@@ -357,6 +357,20 @@ TEST(ReportEngine, BeforePrintEventsSeeTheRowAndChangeTheLayout) {
     EXPECT_EQ(footerSaw, (QVariantList{2, 4})); // the footer stands on its group's last row
 }
 
+TEST(ReportEngine, ASourceWalkedBySubreportStandsOnItsLastRow) {
+    // The statement reads a single value of the expense source before the expense subreport walks it;
+    // a second generation (print after preview) must read the same value, not an empty one.
+    auto r = makeReport(def(R"("detail": {"height": 4, "elements": [
+        {"type": "dbtext", "name": "total", "dataSource": "D", "column": "TOTAL", "left": 0, "top": 0},
+        {"type": "subreport", "name": "sub", "top": 4, "height": 4,
+         "report": {"dataSource": "D", "detail": {"height": 4, "elements": [{"type": "dbtext", "name": "n", "column": "N", "format": "'D'0", "left": 0, "top": 0}]}}}]})"));
+    r->setDataSource("D", rows({"N", "TOTAL"}, {{1, 30}, {2, 30}, {3, 30}}));
+    const QStringList first = allTexts(r->generate());
+    EXPECT_EQ(first, (QStringList{"Titulo", "30", "D1", "D2", "D3", "1"}));
+    EXPECT_EQ(allTexts(r->generate()), first);
+    EXPECT_EQ(r->fieldValue("D", "N"), QVariant(3));
+}
+
 TEST(ReportEngine, HiddenBandAndEmptyDataStillPrintPageFrame) {
     auto r = makeReport(def(R"("dataSource": "Q",
       "detail": {"name": "det", "height": 4, "elements": [{"type": "dbtext", "name": "n", "column": "N", "left": 0, "top": 0}]},
@@ -417,6 +431,7 @@ TEST(ReportDataSources, QueryResultsWalkLikeMemoryRows) {
             EXPECT_EQ(allTexts(r->generate()),
                       (QStringList{"Titulo", "CAIXA", "BANCO", "OUTROS", "8,5", "1"}))
                 << "forward only: " << forwardOnly;
+            EXPECT_EQ(source->value("NOME"), QVariant("OUTROS")); // stands on the last row after the walk
             if (forwardOnly) // a forward-only result cannot be walked a second time
                 EXPECT_THROW(r->generate(), ctb::Error);
             else
