@@ -3,12 +3,7 @@ add_library(ctb_errorforms STATIC
     ${CMAKE_CURRENT_LIST_DIR}/erro.h ${CMAKE_CURRENT_LIST_DIR}/erro.cpp
     ${CMAKE_CURRENT_LIST_DIR}/inconsistencia.h ${CMAKE_CURRENT_LIST_DIR}/inconsistencia.cpp)
 # ctb_format is defined with the lifecycle targets; it depends on ctb_base only.
-target_link_libraries(ctb_errorforms PUBLIC ctb_forms ctb_format)
-foreach(dep ctb_db ctb_report)
-    if(TARGET ${dep})
-        target_link_libraries(ctb_errorforms PUBLIC ${dep})
-    endif()
-endforeach()
+target_link_libraries(ctb_errorforms PUBLIC ctb_forms ctb_format ctb_db ctb_report)
 # The error dialog's pictures and the listing's report layout.
 qt_add_resources(ctb_errorforms errorforms_resources
     PREFIX /host

@@ -124,6 +124,29 @@ TEST_F(Translation, OrdinaryErrorsShowTheServerMessageAndKeepTheRawText) {
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
+TEST(ErrorDialog, ClosesWithOkByButtonMenuItemOrEnterInTheMemo) {
+    const struct {
+        const char* how;
+        std::function<void(TF_Erro&)> close;
+    } ways[] = {
+        {"OK button", [](TF_Erro& f) { f.SpeedButton1->click(); }},
+        {"Fechar menu item", [](TF_Erro& f) { f.Fechar1->trigger(); }},
+        {"Enter in the memo", [](TF_Erro& f) { QTest::keyClick(f.Memo1, Qt::Key_Return); }},
+    };
+    for (const auto& way : ways) {
+        TF_Erro form;
+        bool stillOpen = false;
+        test::ModalWatcher watcher([&](QWidget*) {
+            way.close(form);
+            stillOpen = form.isVisible();
+            if (stillOpen)
+                form.reject();
+        });
+        EXPECT_EQ(form.exec(), QDialog::Accepted) << way.how;
+        EXPECT_FALSE(stillOpen) << way.how;
+    }
+}
+
 TEST_F(Translation, PostingFailureListsTheRecordedInconsistenciesAndClearsThem) {
     const struct {
         int recorded;
