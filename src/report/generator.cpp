@@ -329,6 +329,16 @@ Generator::Block Generator::layoutBand(const Band& band, const ReportDefinition&
     Block block;
     block.height = band.height;
     block.items.reserve(qsizetype(band.elements.size()) + 1);
+    // Even-numbered lines get their background first, so everything else paints over it; its height
+    // is settled once the band has stretched.
+    const bool background = band.alternateColor.isValid() && lineNo > 0 && lineNo % 2 == 0;
+    if (background) {
+        Primitive fill;
+        fill.kind = PrimitiveKind::Rect;
+        fill.fill = band.alternateColor;
+        fill.outline = false;
+        block.items.append(std::move(fill));
+    }
     for (const auto& ep : band.elements) {
         const Element& e = *ep;
         if (!e.visible)
@@ -434,14 +444,8 @@ Generator::Block Generator::layoutBand(const Band& band, const ReportDefinition&
         }
         }
     }
-    if (band.alternateColor.isValid() && lineNo > 0 && lineNo % 2 == 0) {
-        Primitive background;
-        background.kind = PrimitiveKind::Rect;
-        background.box = QRectF(m_left, 0, m_width, block.height);
-        background.fill = band.alternateColor;
-        background.outline = false;
-        block.items.prepend(std::move(background));
-    }
+    if (background)
+        block.items.first().box = QRectF(m_left, 0, m_width, block.height);
     return block;
 }
 
