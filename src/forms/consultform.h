@@ -28,7 +28,9 @@ public:
 
     // Re-sorts the grid's query by the field of `column`: the query text's ORDER BY tail is replaced
     // (or the markers appended) and the query is opened again. The grid's model must be a TQueryModel
-    // (directly or behind proxy models). The normal cursor comes back on every path.
+    // (directly or behind proxy models). The normal cursor comes back on every path. Bind it to the
+    // grid's title clicks: bind(grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
+    //                           [this, grid](int c) { CliqueTitulo(grid, c); });
     void CliqueTitulo(QTableView* grid, int column);
 };
 

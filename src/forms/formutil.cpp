@@ -15,7 +15,7 @@ namespace ctb {
 QFont moduleFont() {
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setStyleHint(QFont::SansSerif);
-    font.setPointSize(8);
+    font.setPixelSize(11); // 8 pt at 96 dpi, the height the layouts were drawn for
     return font;
 }
 
@@ -33,7 +33,8 @@ SpeedButton::SpeedButton(const QString& name, const QString& caption, const QStr
     setAutoRaise(true);
     setFocusPolicy(Qt::NoFocus);
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    setIconSize(QSize(14, 14));
+    setIconSize(QSize(12, 12));
+    setStyleSheet(QStringLiteral("QToolButton { padding: 0px; color: navy; }"));
     setFixedSize(65, 26);
     setFont(buttonFont());
     QPalette pal = palette();

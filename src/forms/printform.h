@@ -3,6 +3,8 @@
 // queries and report, and publishes one handler, B_VisualizaClick, that both Visualiza and Imprime
 // reach (Imprime rebound to it in the report form's constructor); the pressed button is the Sender.
 // Creation (CreateForm) wraps the two buttons so the handler cannot be entered again while it runs.
+// The base window has a fixed size (481 x 199); a report form sets its own with setFixedSize and adds
+// its controls below the toolbar strip (formLayout(), or absolute positions on the form).
 
 #include "forms/formutil.h"
 
