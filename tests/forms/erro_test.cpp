@@ -167,6 +167,7 @@ TEST_F(Translation, PostingFailureListsTheRecordedInconsistenciesAndClearsThem) 
             EXPECT_TRUE(modals.isEmpty()) << "no row: the listing is never shown";
         }
         EXPECT_EQ(erp.ran(QStringLiteral("grava_inconsistencia")), 1);
+        EXPECT_GE(erp.ran(QStringLiteral("get_empresa")), 1) << "the listing was created, shown or not";
         EXPECT_EQ(erp.ran(QStringLiteral("zera_inconsistencia")), 1) << "clean-up runs in every case";
         EXPECT_EQ(erp.count(QStringLiteral("vorta_fis.inconsistencia_contabilizacao")), 0);
         EXPECT_EQ(F_ProcessarContabilizacaoInconsistencia, nullptr);
