@@ -134,10 +134,14 @@ void TF_Print_Form5::ImprimeProtegido(QObject* Sender) {
 }
 
 void TF_Print_Form5::runProtected(const NotifyEvent& handler, QObject* Sender) {
-    // The focused control lets go first, so its exit checks run before the report does. A control
-    // whose check fails keeps (takes back) the focus: the click ends there.
+    // The focused control lets go first, so its exit checks run before the report does. A check that
+    // fails (its error already went to the exception handler) or a control that takes the focus back
+    // ends the click there.
     if (QWidget* focused = focusWidget()) {
+        const quint64 errorsBefore = handledErrorCount();
         focused->clearFocus();
+        if (handledErrorCount() != errorsBefore)
+            Abort();
         if (QWidget* now = QApplication::focusWidget(); now && now != this && isAncestorOf(now))
             Abort();
     }

@@ -9,26 +9,46 @@ namespace ctb {
 
 Error::Error(const QString& message) : std::runtime_error(message.toStdString()) {}
 
-QString Error::message() const { return QString::fromUtf8(what()); }
+QString Error::message() const {
+    return QString::fromUtf8(what());
+}
 
-const char* SilentAbort::what() const noexcept { return "Operation aborted"; }
+const char* SilentAbort::what() const noexcept {
+    return "Operation aborted";
+}
 
-void Abort() { throw SilentAbort(); }
+void Abort() {
+    throw SilentAbort();
+}
 
-QString messageOf(const std::exception& error) { return QString::fromUtf8(error.what()); }
+QString messageOf(const std::exception& error) {
+    return QString::fromUtf8(error.what());
+}
 
 namespace {
+quint64 g_handledErrors = 0;
+
 ExceptionHandler& installedHandler() {
     static ExceptionHandler handler;
     return handler;
 }
 } // namespace
 
-void setExceptionHandler(ExceptionHandler handler) { installedHandler() = std::move(handler); }
+quint64 handledErrorCount() noexcept {
+    return g_handledErrors;
+}
 
-void clearExceptionHandler() { installedHandler() = nullptr; }
+void setExceptionHandler(ExceptionHandler handler) {
+    installedHandler() = std::move(handler);
+}
 
-bool hasExceptionHandler() { return static_cast<bool>(installedHandler()); }
+void clearExceptionHandler() {
+    installedHandler() = nullptr;
+}
+
+bool hasExceptionHandler() {
+    return static_cast<bool>(installedHandler());
+}
 
 void showStandardErrorBox(const QString& message) noexcept {
     try {
@@ -48,6 +68,7 @@ void handleException(QObject* sender, std::exception_ptr error) noexcept {
     } catch (const SilentAbort&) {
         // ends the action with no message
     } catch (const std::exception& e) {
+        ++g_handledErrors;
         ExceptionHandler handler = installedHandler(); // a copy: the handler may replace itself
         if (!handler) {
             showStandardErrorBox(messageOf(e));
@@ -62,6 +83,7 @@ void handleException(QObject* sender, std::exception_ptr error) noexcept {
             showStandardErrorBox(QStringLiteral("Unknown error"));
         }
     } catch (...) {
+        ++g_handledErrors;
         showStandardErrorBox(QStringLiteral("Unknown error"));
     }
 }

@@ -2,6 +2,7 @@
 // Errors of the module and the single place an error raised inside a window's handler goes to.
 
 #include <QString>
+#include <QtGlobal>
 #include <exception>
 #include <functional>
 #include <stdexcept>
@@ -40,6 +41,11 @@ bool hasExceptionHandler();
 // (or the standard error box), anything else is shown by the standard error box. Never throws; an
 // error raised by the handler itself is shown by the standard error box.
 void handleException(QObject* sender, std::exception_ptr error) noexcept;
+
+// How many errors handleException has routed to a handler or the error box so far (silent aborts not
+// counted). Code that triggers other handlers (a focus change running exit checks, say) compares the
+// count before and after to learn whether one of them failed.
+quint64 handledErrorCount() noexcept;
 
 // The standard error box (icon Critical, button OK) through the dialog service.
 void showStandardErrorBox(const QString& message) noexcept;

@@ -1,6 +1,7 @@
 #include "host/moduleapp.h"
 
 #include "db/datamodule.h"
+#include "host/erro.h"
 #include "host/exiberelatorio.h"
 #include "host/formatsettings.h"
 #include "host/reportforms.h"
@@ -23,6 +24,14 @@ void clearDataModule() {
     DataModule_Library = nullptr;
 }
 
+QObject* createErrorForm() {
+    return CreateErrorForm();
+}
+
+void clearErrorForm() {
+    F_Erro = nullptr;
+}
+
 // The load sequence. Every module-wide object has its place here, in the order it is created at load
 // and freed by LibExit; a class that is not part of the module yet keeps its place with no factory.
 constexpr SharedObjectSlot kSharedObjects[] = {
@@ -32,15 +41,21 @@ constexpr SharedObjectSlot kSharedObjects[] = {
     {"F_PesquisaGlobal5", "TF_PesquisaGlobal5", nullptr, nullptr},
     {"F_PesquisaGlobal5Report", "TF_PesquisaGlobal5Report", nullptr, nullptr},
     // The error form; its Translate becomes the module's exception handler at DBSync.
-    {"F_Erro", "TF_Erro", nullptr, nullptr},
+    {"F_Erro", "TF_Erro", &createErrorForm, &clearErrorForm},
     // The data module with the session object Database1 (unconnected until DBSync or a first query).
     {"DataModule_Library", "TDataModule_Library", &createDataModule, &clearDataModule},
 };
 
-// The handler DBSync installs: F_Erro.Translate once the error form is part of the module. Until then
-// no handler of the module is installed and errors inside its windows get the standard error box.
+// The handler DBSync installs: F_Erro.Translate. The form is looked up at each error, so an error
+// raised after LibExit freed it gets the standard error box instead of a dangling form.
 ExceptionHandler errorFormHandler() {
-    return {};
+    return [](QObject* sender, const std::exception& error) {
+        if (!F_Erro) {
+            showStandardErrorBox(messageOf(error));
+            return;
+        }
+        F_Erro->Translate(sender, error);
+    };
 }
 
 // Arguments of a QApplication the module creates for a host that has none; they must outlive it.

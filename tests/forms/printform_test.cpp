@@ -122,6 +122,21 @@ TEST_F(PrintForm, AFailingFieldCheckThatKeepsTheFocusEndsTheClick) {
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
+TEST_F(PrintForm, AFailingFieldCheckEndsTheClickEvenWhenTheFocusMovesOn) {
+    auto* edit = new QLineEdit(form.get());
+    form->formLayout()->addWidget(edit);
+    bind(edit, &QLineEdit::editingFinished, form.get(), [] { throw Error(QStringLiteral("Data inválida")); });
+    ASSERT_TRUE(test::showActive(form.get()));
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("31/02/2024"));
+    form->B_Visualiza->click();
+    EXPECT_TRUE(form->senders.isEmpty());
+    EXPECT_EQ(handler.seen, QStringList{QStringLiteral("Data inválida")});
+    // the check ran once; with the field left, the next click goes through
+    form->B_Visualiza->click();
+    EXPECT_EQ(form->senders.size(), 1);
+}
+
 TEST_F(PrintForm, ShowRunsFormShowEachTime) {
     ASSERT_TRUE(test::showActive(form.get()));
     form->hide();

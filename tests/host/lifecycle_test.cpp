@@ -4,7 +4,9 @@
 
 #include "db/datamodule.h"
 #include "db/query.h"
+#include "forms/guard.h"
 #include "host/entrypoints.h"
+#include "host/erro.h"
 #include "host/exiberelatorio.h"
 #include "host/formatsettings.h"
 #include "host/moduleapp.h"
@@ -14,6 +16,7 @@
 #include "testdatabase.h"
 
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QShowEvent>
 #include <QTemporaryDir>
@@ -75,9 +78,14 @@ protected:
     QList<QPointer<QWidget>> created;
 };
 
-TEST_F(ModuleLifecycle, LoadCreatesTheDataModuleUnshownAndFixesTheDateFormat) {
+TEST_F(ModuleLifecycle, LoadCreatesTheSharedObjectsUnshownAndFixesTheDateFormat) {
     EXPECT_EQ(app().state(), ModuleState::Loaded);
-    EXPECT_EQ(app().sharedObjectNames(), QStringList{QStringLiteral("DataModule_Library")});
+    EXPECT_EQ(app().sharedObjectNames(),
+              (QStringList{QStringLiteral("F_Erro"), QStringLiteral("DataModule_Library")}));
+    ASSERT_NE(ctb::F_Erro, nullptr);
+    EXPECT_FALSE(ctb::F_Erro->isVisible());
+    // No handler of the module until DBSync: errors in its windows get the standard error box.
+    EXPECT_FALSE(ctb::hasExceptionHandler());
     ASSERT_NE(ctb::DataModule_Library, nullptr);
     EXPECT_FALSE(ctb::DataModule_Library->Database1->connected());
     // Whatever the workstation's locale says, dates read and write as day/month/year.
@@ -336,3 +344,29 @@ TEST_F(ModuleLifecycle, ExportBeforeDBSyncRunsOnAConnectionOfItsOwn) {
 }
 
 } // namespace
+
+// After DBSync an error inside a handler of a module window reaches the error form, which shows the
+// server's message for it; after LibExit the module's handler is gone again.
+TEST_F(ModuleLifecycle, DBSyncRoutesHandlerErrorsToTheErrorForm) {
+    host.writeParameters({{QStringLiteral("LANGUAGE"), QStringLiteral("1")}});
+    sync();
+    ASSERT_STREQ(entry::LastErrorMessage(), "");
+    ASSERT_TRUE(ctb::hasExceptionHandler());
+    ASSERT_NE(ctb::F_Erro, nullptr);
+    QString shownText;
+    bool shownModal = false;
+    QTimer::singleShot(0, ctb::F_Erro, [&] {
+        shownModal = ctb::F_Erro->isModal() && ctb::F_Erro->isVisible();
+        shownText = ctb::F_Erro->Memo1->toPlainText();
+        ctb::F_Erro->SpeedButton1Click(nullptr);
+    });
+    QWidget window;
+    ctb::runGuarded(&window,
+                    [] { throw ctb::Error(QStringLiteral("falha de teste sem mensagem cadastrada")); });
+    EXPECT_TRUE(shownModal);
+    EXPECT_EQ(ctb::F_Erro->sMensagemTecnica, QStringLiteral("falha de teste sem mensagem cadastrada"));
+    EXPECT_FALSE(shownText.isEmpty());
+    entry::LibExit();
+    EXPECT_FALSE(ctb::hasExceptionHandler());
+    EXPECT_EQ(ctb::F_Erro, nullptr);
+}
