@@ -34,11 +34,14 @@ DialogService& dialogs() {
     return g_service ? *g_service : qtService;
 }
 
-void setDialogService(DialogService* service) { g_service = service; }
+void setDialogService(DialogService* service) {
+    g_service = service;
+}
 
-QMessageBox::StandardButton showMessage(MsgIcon icon, const QString& text, QMessageBox::StandardButtons buttons,
-                                        QWidget* parent) {
-    return dialogs().message({parent, icon, QCoreApplication::applicationName(), text, buttons, QMessageBox::NoButton});
+QMessageBox::StandardButton showMessage(MsgIcon icon, const QString& text,
+                                        QMessageBox::StandardButtons buttons, QWidget* parent) {
+    return dialogs().message(
+        {parent, icon, QCoreApplication::applicationName(), text, buttons, QMessageBox::NoButton});
 }
 
 QMessageBox::StandardButton QtDialogService::message(const MessageRequest& request) {
@@ -68,6 +71,8 @@ bool QtDialogService::print(const PrintRequest& request) {
     return dialog.exec() == QDialog::Accepted;
 }
 
-void QtDialogService::beep() { QApplication::beep(); }
+void QtDialogService::beep() {
+    QApplication::beep();
+}
 
 } // namespace ctb

@@ -32,6 +32,8 @@ QMetaObject::Connection bind(Sender* sender, Signal signal, const QObject* conte
 }
 
 // Runs a callable once through the guard (for code reached from the event loop outside a signal).
-template <class F> void runGuarded(QObject* sender, F&& f) { guarded(sender, std::forward<F>(f))(); }
+template <class F> void runGuarded(QObject* sender, F&& f) {
+    guarded(sender, std::forward<F>(f))();
+}
 
 } // namespace ctb

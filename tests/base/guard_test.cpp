@@ -24,7 +24,8 @@ struct HandlerScope {
 TEST(Guard, ErrorsReachTheInstalledHandlerWithTheSender) {
     HandlerScope scope;
     QPushButton button;
-    bind(&button, &QPushButton::clicked, &button, [] { throw Error(QStringLiteral("ORA-00942: tabela não existe")); });
+    bind(&button, &QPushButton::clicked, &button,
+         [] { throw Error(QStringLiteral("ORA-00942: tabela não existe")); });
     button.click();
     ASSERT_EQ(scope.seen.size(), 1);
     EXPECT_EQ(scope.seen.first(), QStringLiteral("ORA-00942: tabela não existe"));

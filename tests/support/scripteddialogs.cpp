@@ -35,8 +35,12 @@ QStringList ScriptedDialogs::messageTexts() const {
     return texts;
 }
 
-ScriptedDialogs::Scope::Scope(ScriptedDialogs& dialogs) { setDialogService(&dialogs); }
+ScriptedDialogs::Scope::Scope(ScriptedDialogs& dialogs) {
+    setDialogService(&dialogs);
+}
 
-ScriptedDialogs::Scope::~Scope() { setDialogService(nullptr); }
+ScriptedDialogs::Scope::~Scope() {
+    setDialogService(nullptr);
+}
 
 } // namespace ctb::test
