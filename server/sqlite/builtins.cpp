@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace vorta::server {
 
@@ -349,6 +350,11 @@ void fnSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     resultText(ctx, s.substr(b, e - b));
 }
 
+// A value as Oracle's implicit conversion to text writes it: a real number as to_char does (".5").
+std::string oracleText(sqlite3_value* v) {
+    return sqlite3_value_type(v) == SQLITE_FLOAT ? numberText(sqlite3_value_double(v)) : textOf(v);
+}
+
 // concat(a, b, ...): NULL arguments count as empty text; NULL only when every argument is.
 void fnConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     std::string out;
@@ -357,15 +363,111 @@ void fnConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         if (sqlite3_value_type(argv[i]) == SQLITE_NULL)
             continue;
         any = true;
-        if (sqlite3_value_type(argv[i]) == SQLITE_FLOAT)
-            out += numberText(sqlite3_value_double(argv[i]));
-        else
-            out += textOf(argv[i]);
+        out += oracleText(argv[i]);
     }
     if (any && !out.empty())
         resultText(ctx, out);
     else
         sqlite3_result_null(ctx);
+}
+
+// The characters of a UTF-8 text. A byte that does not start a well-formed sequence stands for itself
+// (as a value above the Unicode range), so malformed text still compares byte by byte.
+std::u32string decodeUtf8(const std::string& s) {
+    std::u32string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char b = static_cast<unsigned char>(s[i]);
+        const size_t length = b < 0x80             ? 1
+                              : (b & 0xE0) == 0xC0 ? 2
+                              : (b & 0xF0) == 0xE0 ? 3
+                              : (b & 0xF8) == 0xF0 ? 4
+                                                   : 0;
+        bool wellFormed = length > 0 && i + length <= s.size();
+        char32_t c = length == 1 ? b : length == 2 ? (b & 0x1F) : length == 3 ? (b & 0x0F) : (b & 0x07);
+        for (size_t k = 1; wellFormed && k < length; ++k) {
+            const unsigned char next = static_cast<unsigned char>(s[i + k]);
+            wellFormed = (next & 0xC0) == 0x80;
+            c = (c << 6) | (next & 0x3F);
+        }
+        if (wellFormed) {
+            out.push_back(c);
+            i += length;
+        } else {
+            out.push_back(0x110000 + b);
+            ++i;
+        }
+    }
+    return out;
+}
+
+// like(pattern, text[, escape]), behind SQLite's LIKE operator: Oracle's LIKE, which tells upper from
+// lower case (SQLite's own folds ASCII letters). % matches any run of characters, _ exactly one
+// character (not one byte); the escape character makes the next %, _ or escape character literal.
+struct LikeItem {
+    enum Kind { Literal, One, Any } kind;
+    char32_t c;
+};
+
+bool likeMatches(const std::vector<LikeItem>& pattern, const std::u32string& text) {
+    // Greedy scan that returns to the last % on a mismatch: at most length × length steps.
+    size_t p = 0, t = 0, star = std::string::npos, starText = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && (pattern[p].kind == LikeItem::One ||
+                                   (pattern[p].kind == LikeItem::Literal && pattern[p].c == text[t]))) {
+            ++p;
+            ++t;
+        } else if (p < pattern.size() && pattern[p].kind == LikeItem::Any) {
+            star = p++;
+            starText = t;
+        } else if (star != std::string::npos) {
+            p = star + 1;
+            t = ++starText;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p].kind == LikeItem::Any)
+        ++p;
+    return p == pattern.size();
+}
+
+void fnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    for (int i = 0; i < argc; ++i) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+    }
+    std::optional<char32_t> escape;
+    if (argc > 2) {
+        const std::u32string e = decodeUtf8(textOf(argv[2]));
+        if (e.size() != 1) {
+            resultError(ctx, "ORA-01425: escape character must be character string of length 1");
+            return;
+        }
+        escape = e[0];
+    }
+    const std::u32string source = decodeUtf8(oracleText(argv[0]));
+    std::vector<LikeItem> pattern;
+    pattern.reserve(source.size());
+    for (size_t i = 0; i < source.size(); ++i) {
+        const char32_t c = source[i];
+        if (escape && c == *escape) {
+            if (i + 1 == source.size() ||
+                (source[i + 1] != U'%' && source[i + 1] != U'_' && source[i + 1] != *escape)) {
+                resultError(ctx, "ORA-01424: missing or illegal character following the escape character");
+                return;
+            }
+            pattern.push_back({LikeItem::Literal, source[++i]});
+        } else if (c == U'%') {
+            if (pattern.empty() || pattern.back().kind != LikeItem::Any)
+                pattern.push_back({LikeItem::Any, c});
+        } else {
+            pattern.push_back({c == U'_' ? LikeItem::One : LikeItem::Literal, c});
+        }
+    }
+    sqlite3_result_int(ctx, likeMatches(pattern, decodeUtf8(oracleText(argv[1]))) ? 1 : 0);
 }
 
 // upper(s) / lower(s) as Oracle's: letters of Latin-1 and Latin Extended-A change case too
@@ -589,6 +691,8 @@ int registerBuiltins(sqlite3* db, Session* session) {
         {"concat", -1, fnConcat, true},
         {"upper", 1, fnUpper, true},
         {"lower", 1, fnLower, true},
+        {"like", 2, fnLike, true},
+        {"like", 3, fnLike, true},
     };
     for (const Scalar& f : scalars) {
         const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);

@@ -89,6 +89,81 @@ TEST(BuiltinsTest, TableOfCases) {
         EXPECT_EQ(c.text(std::string("SELECT ") + k.expression), k.result) << k.expression;
 }
 
+// LIKE tells upper from lower case, as Oracle's does; _ is one character, not one byte.
+TEST(BuiltinsTest, LikeIsCaseSensitive) {
+    Connection c;
+    const Case cases[] = {
+        {"'ABC' LIKE 'abc'", "0"},
+        {"'abc' LIKE 'abc'", "1"},
+        {"'Abc' LIKE 'a%'", "0"},
+        {"'Abc' LIKE 'A%'", "1"},
+        {"'abc' NOT LIKE 'ABC'", "1"},
+        {"'AÇÃO' LIKE 'ação'", "0"},
+        {"'ação' LIKE 'AÇÃO'", "0"},
+        {"'ação' LIKE 'a_ão'", "1"},
+        {"'ação' LIKE 'a__o'", "1"},
+        {"'ação' LIKE 'a___o'", "0"},
+        {"'ação' LIKE '%ç%'", "1"},
+        {"'ação' LIKE '%Ç%'", "0"},
+        {"'São Paulo' LIKE '%ão P%'", "1"},
+        // wildcards, including a % that has to give back what it took
+        {"'' LIKE '%'", "1"},
+        {"'abc' LIKE ''", "0"},
+        {"'ab' LIKE '_'", "0"},
+        {"'abcabd' LIKE '%abd'", "1"},
+        {"'abcabd' LIKE 'a%b%d'", "1"},
+        {"'abcabc' LIKE 'a%b%d'", "0"},
+        {"'aXbYc' LIKE 'a%_c'", "1"},
+        {"'ac' LIKE 'a%_c'", "0"},
+        {"'abc' LIKE '%%%c'", "1"},
+        // NULL on either side, or as the escape, gives NULL
+        {"NULL LIKE 'a%'", "NULL"},
+        {"'abc' LIKE NULL", "NULL"},
+        {"'abc' NOT LIKE NULL", "NULL"},
+        {"'abc' LIKE 'a%' ESCAPE NULL", "NULL"},
+        // the escape character, also a multi-byte one
+        {"'10%' LIKE '10\\%' ESCAPE '\\'", "1"},
+        {"'100' LIKE '10\\%' ESCAPE '\\'", "0"},
+        {"'a_b' LIKE 'a\\_b' ESCAPE '\\'", "1"},
+        {"'axb' LIKE 'a\\_b' ESCAPE '\\'", "0"},
+        {"'a\\b' LIKE 'a\\\\b' ESCAPE '\\'", "1"},
+        {"'50%' LIKE '%ç%' ESCAPE 'ç'", "1"},
+        {"'500' LIKE '%ç%' ESCAPE 'ç'", "0"},
+        // numbers compare as Oracle writes them
+        {"12.5 LIKE '12%'", "1"},
+        {"0.5 LIKE '.5'", "1"},
+        {"1234 LIKE '1_34'", "1"},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(c.text(std::string("SELECT ") + k.expression), k.result) << k.expression;
+}
+
+// Search dialogs filter with a bound pattern, which reaches the same LIKE; an index on the column
+// must not bring SQLite's case-folding range scan back.
+TEST(BuiltinsTest, LikeWithBoundPatternOnIndexedColumn) {
+    Connection c;
+    c.exec("CREATE TABLE cliente(nome TEXT)");
+    c.exec("CREATE INDEX cliente_nome ON cliente(nome)");
+    c.exec("INSERT INTO cliente VALUES ('ALIMENTOS SUL'), ('Alimentos Norte'), ('alimentação'), ('BEBIDAS')");
+    const std::pair<const char*, const char*> cases[] = {
+        {"ALIM%", "ALIMENTOS SUL"}, {"Alim%", "Alimentos Norte"},     {"alim%", "alimentação"},
+        {"%ção", "alimentação"},    {"%S%", "ALIMENTOS SUL|BEBIDAS"}, {"bebidas", ""},
+    };
+    for (const auto& [pattern, expected] : cases) {
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(c.handle(), "SELECT nome FROM cliente WHERE nome LIKE ? ORDER BY nome",
+                                     -1, &st, nullptr),
+                  SQLITE_OK);
+        sqlite3_bind_text(st, 1, pattern, -1, SQLITE_STATIC);
+        std::string names;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            names += (names.empty() ? "" : "|") +
+                     std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        EXPECT_EQ(names, expected) << pattern;
+    }
+}
+
 TEST(BuiltinsTest, ErrorsCarryOracleCodes) {
     Connection c;
     const std::pair<const char*, const char*> cases[] = {
@@ -97,6 +172,10 @@ TEST(BuiltinsTest, ErrorsCarryOracleCodes) {
         {"to_date('2026-13-01', 'YYYY-MM-DD')", "ORA-01843"},
         {"trunc(julianday('2026-01-01'), 'XX')", "ORA-"},
         {"to_char('abc', '00')", "ORA-01722"},
+        {"'ab' LIKE 'a%' ESCAPE 'xy'", "ORA-01425"},
+        {"'ab' LIKE 'a%' ESCAPE ''", "ORA-01425"},
+        {"'ab' LIKE 'a\\' ESCAPE '\\'", "ORA-01424"},
+        {"'ab' LIKE '\\a%' ESCAPE '\\'", "ORA-01424"},
     };
     for (const auto& [expr, code] : cases) {
         const std::string r = c.text(std::string("SELECT ") + expr);
