@@ -876,10 +876,95 @@ private:
         return id;
     }
 
-    void closeReceivable(std::int64_t id, Day day) {
-        out_.run("UPDATE \"vorta_fin.titulo_receber\" SET data_baixa = ? WHERE sequencial_titulo_receber = ?",
+    // -------------------------------------------------------------------------------------------
+    // Settling titles: receivables and payables keep the same books
+    // -------------------------------------------------------------------------------------------
+
+    struct OpenTitle {
+        int company = 0;
+        Money open{0};
+        Day vencimento{};
+        int party = 0;
+        int cobranca = 0;
+        bool closed = false;
+    };
+
+    // The books of one side: the title table and its three settlement tables, each with its id column,
+    // the titles followed while the year is written and the settlement tables' id sequences.
+    struct Ledger {
+        const char* titles;
+        const char* titleKey;
+        const char* byMoney;
+        const char* byMoneyKey;
+        const char* byInvoice;
+        const char* byInvoiceKey;
+        const char* byWriteOff;
+        const char* byWriteOffKey;
+        std::map<std::int64_t, OpenTitle>& open;
+        std::int64_t moneySettlements = 0;
+        std::int64_t invoiceSettlements = 0;
+        std::int64_t writeOffs = 0;
+    };
+
+    void closeTitle(Ledger& l, std::int64_t id, Day day) {
+        out_.run(std::string("UPDATE \"") + l.titles + "\" SET data_baixa = ? WHERE " + l.titleKey + " = ?",
                  {day, id});
-        receivables_[id].closed = true;
+        l.open[id].closed = true;
+    }
+
+    // Money that reached a title through bank movement `movimento`: `bruto` of the title, paid less
+    // the discount and plus the interest. Returns the settlement's id.
+    std::int64_t settleByMoney(Ledger& l, std::int64_t titulo, std::int64_t movimento, Day day, Money bruto,
+                               Money desconto, Money acrescimo) {
+        const std::int64_t id = ++l.moneySettlements;
+        out_.insert(l.byMoney, {{l.byMoneyKey, id},
+                                {l.titleKey, titulo},
+                                {"sequencial_movimento_bancario", movimento},
+                                {"codigo_tipo_baixa", kBaixaNormal},
+                                {"data", day},
+                                {"valor_bruto", bruto},
+                                {"valor_liquido", bruto - desconto + acrescimo},
+                                {"desconto1", desconto},
+                                {"desconto2", Money{0}},
+                                {"acrescimo1", acrescimo},
+                                {"acrescimo2", Money{0}}});
+        OpenTitle& t = l.open[titulo];
+        t.open = t.open - bruto;
+        if (t.open.cents <= 0)
+            closeTitle(l, titulo, day);
+        return id;
+    }
+
+    // Settles part of a title by something that is not money (rebate, compensation, renegotiation,
+    // cancellation), recorded in the write-off ledger.
+    void writeOff(Ledger& l, std::int64_t titulo, Day day, Money valor, const char* motivo) {
+        out_.insert(l.byWriteOff, {{l.byWriteOffKey, ++l.writeOffs},
+                                   {l.titleKey, titulo},
+                                   {"data", day},
+                                   {"valor", valor},
+                                   {"motivo", motivo}});
+        reduceOpen(l, titulo, day, valor);
+    }
+
+    // An invoice settlement (cancellation, compensation, return note) settles a title by itself.
+    std::int64_t settleByInvoice(Ledger& l, std::int64_t titulo, int tipoBaixa, Day day, Money valor) {
+        const std::int64_t id = ++l.invoiceSettlements;
+        out_.insert(l.byInvoice, {{l.byInvoiceKey, id},
+                                  {l.titleKey, titulo},
+                                  {"codigo_tipo_baixa", tipoBaixa},
+                                  {"data", day},
+                                  {"valor_bruto", valor},
+                                  {"valor_liquido", Money{0}}});
+        reduceOpen(l, titulo, day, valor);
+        return id;
+    }
+
+    // The title's state after a settlement recorded elsewhere; closed on the day nothing is left open.
+    void reduceOpen(Ledger& l, std::int64_t titulo, Day day, Money valor) {
+        OpenTitle& t = l.open[titulo];
+        t.open = t.open - valor;
+        if (t.open.cents <= 0 && !t.closed)
+            closeTitle(l, titulo, day);
     }
 
     int receiptAccount(int company, int cobranca) {
@@ -899,57 +984,21 @@ private:
     // (or through `movimento` when the money came in on an existing one). Returns the receipt's id.
     std::int64_t receive(std::int64_t titulo, Day day, Money bruto, Money desconto, Money acrescimo,
                          std::int64_t movimento = 0, int bankDelay = 0) {
-        OpenTitle& t = receivables_[titulo];
-        const Money liquido = bruto - desconto + acrescimo;
-        if (movimento == 0)
+        if (movimento == 0) {
+            const OpenTitle& t = receivables_[titulo];
             movimento = movement(receiptAccount(t.company, t.cobranca), day.plus(bankDelay), kCredito,
-                                 kHistRecebimento, liquido, "R", Null{}, Null{},
+                                 kHistRecebimento, bruto - desconto + acrescimo, "R", Null{}, Null{},
                                  "RECEBIMENTO TITULO " + std::to_string(titulo));
-        const std::int64_t id = ++seqRecebimento_;
-        out_.insert("vorta_fin.recebimento_titulo", {{"id_recebimento_titulo", id},
-                                                     {"sequencial_titulo_receber", titulo},
-                                                     {"sequencial_movimento_bancario", movimento},
-                                                     {"codigo_tipo_baixa", kBaixaNormal},
-                                                     {"data", day},
-                                                     {"valor_bruto", bruto},
-                                                     {"valor_liquido", liquido},
-                                                     {"desconto1", desconto},
-                                                     {"desconto2", Money{0}},
-                                                     {"acrescimo1", acrescimo},
-                                                     {"acrescimo2", Money{0}}});
-        t.open = t.open - bruto;
-        if (t.open.cents <= 0)
-            closeReceivable(titulo, day);
-        return id;
+        }
+        return settleByMoney(receivableBook_, titulo, movimento, day, bruto, desconto, acrescimo);
     }
 
-    // Settles the remainder of a title by something that is not money (rebate, compensation,
-    // renegotiation, cancellation), recorded in the settlement ledger.
     void settleReceivable(std::int64_t titulo, Day day, Money valor, const char* motivo) {
-        out_.insert("vorta_fin.baixa_titulo_receber", {{"id_baixa_titulo_receber", ++seqBaixaReceber_},
-                                                       {"sequencial_titulo_receber", titulo},
-                                                       {"data", day},
-                                                       {"valor", valor},
-                                                       {"motivo", motivo}});
-        reduceReceivable(titulo, day, valor);
-    }
-
-    // An invoice receipt settles a title by itself; only the title's state follows it.
-    void reduceReceivable(std::int64_t titulo, Day day, Money valor) {
-        OpenTitle& t = receivables_[titulo];
-        t.open = t.open - valor;
-        if (t.open.cents <= 0 && !t.closed)
-            closeReceivable(titulo, day);
+        writeOff(receivableBook_, titulo, day, valor, motivo);
     }
 
     void invoiceReceipt(std::int64_t titulo, int tipoBaixa, Day day, Money valor) {
-        out_.insert("vorta_fin.recebimento_fatura", {{"id_recebimento_fatura", ++seqRecebimentoFatura_},
-                                                     {"sequencial_titulo_receber", titulo},
-                                                     {"codigo_tipo_baixa", tipoBaixa},
-                                                     {"data", day},
-                                                     {"valor_bruto", valor},
-                                                     {"valor_liquido", Money{0}}});
-        reduceReceivable(titulo, day, valor);
+        settleByInvoice(receivableBook_, titulo, tipoBaixa, day, valor);
     }
 
     void instruction(std::int64_t titulo, int codigo, Day day, Money valor, Value boletim = Null{}) {
@@ -1148,12 +1197,6 @@ private:
                                                      {"valor", valor}});
     }
 
-    void closePayable(std::int64_t id, Day day) {
-        out_.run("UPDATE \"vorta_fin.titulo_pagar\" SET data_baixa = ? WHERE sequencial_titulo_pagar = ?",
-                 {day, id});
-        payables_[id].closed = true;
-    }
-
     int paymentAccount(int company) {
         if (company == kBranchCompany)
             return kContaFilialCaixa;
@@ -1161,55 +1204,18 @@ private:
     }
 
     std::int64_t pay(std::int64_t titulo, Day day, Money bruto, Money desconto, Money acrescimo) {
-        OpenTitle& t = payables_[titulo];
-        const Money liquido = bruto - desconto + acrescimo;
-        const std::int64_t mov = movement(paymentAccount(t.company), day, kDebito, kHistPagamento, liquido,
-                                          "P", Null{}, Null{}, "PAGAMENTO TITULO " + std::to_string(titulo));
-        const std::int64_t id = ++seqPagamento_;
-        out_.insert("vorta_fin.pagamento_titulo", {{"id_pagamento_titulo", id},
-                                                   {"sequencial_titulo_pagar", titulo},
-                                                   {"sequencial_movimento_bancario", mov},
-                                                   {"codigo_tipo_baixa", kBaixaNormal},
-                                                   {"data", day},
-                                                   {"valor_bruto", bruto},
-                                                   {"valor_liquido", liquido},
-                                                   {"desconto1", desconto},
-                                                   {"desconto2", Money{0}},
-                                                   {"acrescimo1", acrescimo},
-                                                   {"acrescimo2", Money{0}}});
-        t.open = t.open - bruto;
-        if (t.open.cents <= 0)
-            closePayable(titulo, day);
-        return id;
+        const std::int64_t mov = movement(paymentAccount(payables_[titulo].company), day, kDebito,
+                                          kHistPagamento, bruto - desconto + acrescimo, "P", Null{}, Null{},
+                                          "PAGAMENTO TITULO " + std::to_string(titulo));
+        return settleByMoney(payableBook_, titulo, mov, day, bruto, desconto, acrescimo);
     }
 
     void settlePayable(std::int64_t titulo, Day day, Money valor, const char* motivo) {
-        out_.insert("vorta_fin.baixa_titulo_pagar", {{"id_baixa_titulo_pagar", ++seqBaixaPagar_},
-                                                     {"sequencial_titulo_pagar", titulo},
-                                                     {"data", day},
-                                                     {"valor", valor},
-                                                     {"motivo", motivo}});
-        reducePayable(titulo, day, valor);
+        writeOff(payableBook_, titulo, day, valor, motivo);
     }
 
-    void reducePayable(std::int64_t titulo, Day day, Money valor) {
-        OpenTitle& t = payables_[titulo];
-        t.open = t.open - valor;
-        if (t.open.cents <= 0 && !t.closed)
-            closePayable(titulo, day);
-    }
-
-    // An invoice payment (cancellation, compensation, return note) settles a title by itself.
     std::int64_t invoicePayment(std::int64_t titulo, int tipoBaixa, Day day, Money valor) {
-        const std::int64_t id = ++seqPagamentoFatura_;
-        out_.insert("vorta_fin.pagamento_fatura", {{"id_pagamento_fatura", id},
-                                                   {"sequencial_titulo_pagar", titulo},
-                                                   {"codigo_tipo_baixa", tipoBaixa},
-                                                   {"data", day},
-                                                   {"valor_bruto", valor},
-                                                   {"valor_liquido", Money{0}}});
-        reducePayable(titulo, day, valor);
-        return id;
+        return settleByInvoice(payableBook_, titulo, tipoBaixa, day, valor);
     }
 
     // Paid around the due date; some with a supplier rebate first; due after the year: still open.
@@ -2191,15 +2197,6 @@ private:
         std::int64_t cents;
     };
 
-    struct OpenTitle {
-        int company = 0;
-        Money open{0};
-        Day vencimento{};
-        int party = 0;
-        int cobranca = 0;
-        bool closed = false;
-    };
-
     struct PurchaseNote {
         std::int64_t nota;
         int company;
@@ -2221,6 +2218,14 @@ private:
     std::map<StockKey, StockLevel> stock_;
     std::map<std::int64_t, OpenTitle> receivables_;
     std::map<std::int64_t, OpenTitle> payables_;
+    Ledger receivableBook_{
+        "vorta_fin.titulo_receber",       "sequencial_titulo_receber",    "vorta_fin.recebimento_titulo",
+        "id_recebimento_titulo",          "vorta_fin.recebimento_fatura", "id_recebimento_fatura",
+        "vorta_fin.baixa_titulo_receber", "id_baixa_titulo_receber",      receivables_};
+    Ledger payableBook_{
+        "vorta_fin.titulo_pagar",       "sequencial_titulo_pagar",    "vorta_fin.pagamento_titulo",
+        "id_pagamento_titulo",          "vorta_fin.pagamento_fatura", "id_pagamento_fatura",
+        "vorta_fin.baixa_titulo_pagar", "id_baixa_titulo_pagar",      payables_};
     std::vector<SaleRecord> sales_;
     std::vector<PurchaseNote> purchaseNotes_;
     std::vector<std::int64_t> pendingSaleTitles_;
@@ -2231,8 +2236,7 @@ private:
     std::int64_t lastCreditMovement_ = 0;
 
     std::int64_t seqMovimento_ = 0, seqMovEstoque_ = 0, seqTituloReceber_ = 0, seqTituloPagar_ = 0;
-    std::int64_t seqRecebimento_ = 0, seqRecebimentoFatura_ = 0, seqPagamento_ = 0, seqPagamentoFatura_ = 0;
-    std::int64_t seqBaixaReceber_ = 0, seqBaixaPagar_ = 0, seqInstrucao_ = 0, seqRelacionamento_ = 0;
+    std::int64_t seqInstrucao_ = 0, seqRelacionamento_ = 0;
     std::int64_t seqNotaFiscal_ = 0, seqItemNota_ = 0, seqNotaSaida_ = 0, seqNotaEntrada_ = 0,
                  seqItemEntrada_ = 0;
     std::int64_t seqCusto_ = 0, seqHistOcorrencia_ = 0, seqContrato_ = 0, seqBoletim_ = 0, seqVencimento_ = 0;
