@@ -38,116 +38,190 @@ int PageModel::addImage(const QImage& image) {
     return int(images.size() - 1);
 }
 
-void paintPage(QPainter& painter, const PageModel& model, int pageIndex, double s) {
-    if (pageIndex < 0 || pageIndex >= model.pages.size())
+namespace {
+
+// A font at the painter's scale, with the glyphs and advances of the printable ASCII characters: most
+// report texts are numbers and plain words, placed from these tables without shaping them again.
+struct FontTables {
+    FontSpec spec;
+    QFont font;
+    QFontMetricsF metrics;
+    QRawFont raw;
+    double advance[128] = {};
+    quint32 glyph[128] = {};
+
+    FontTables(const FontSpec& f, double fontScale, double pixelsPerMm, QPaintDevice* device)
+        : spec(f), font(f.family), metrics(font) {
+        font.setPointSizeF(f.pointSize * fontScale);
+        font.setBold(f.bold);
+        font.setItalic(f.italic);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        metrics = device ? QFontMetricsF(font, device) : QFontMetricsF(font);
+        raw = QRawFont::fromFont(font);
+        if (!raw.isValid())
+            return;
+        raw.setPixelSize(f.pointSize / 72.0 * kMmPerInch * pixelsPerMm);
+        QString chars;
+        for (int c = 32; c < 127; ++c)
+            chars += QChar(c);
+        const QVector<quint32> indexes = raw.glyphIndexesForString(chars);
+        const QVector<QPointF> advances = raw.advancesForGlyphIndexes(indexes);
+        for (int c = 32; c < 127 && c - 32 < indexes.size(); ++c) {
+            glyph[c] = indexes[c - 32];
+            advance[c] = advances[c - 32].x();
+        }
+    }
+};
+
+} // namespace
+
+struct PagePainter::State {
+    QPainter& painter;
+    const PageModel& model;
+    double s;
+    double fontScale;
+    std::vector<std::unique_ptr<FontTables>> fonts; // a report uses a handful
+    const FontTables* painterFont = nullptr;        // the font last set on the painter
+    QColor pen;                                     // the text pen last set; invalid after other pens
+
+    // The glyph run being collected: consecutive plain texts of one font and colour, positioned on
+    // the page. It is drawn before anything else is, so the page keeps its painting order.
+    const FontTables* runFont = nullptr;
+    QColor runColor;
+    QVector<quint32> glyphs;
+    QVector<QPointF> positions;
+    QGlyphRun run;
+
+    State(QPainter& p, const PageModel& m, double scale) : painter(p), model(m), s(scale) {
+        const double dpi = painter.device() ? painter.device()->logicalDpiY() : 96.0;
+        fontScale = s * kMmPerInch / dpi;
+    }
+
+    const FontTables& tables(const FontSpec& spec) {
+        for (const auto& f : fonts)
+            if (f->spec == spec)
+                return *f;
+        fonts.push_back(std::make_unique<FontTables>(spec, fontScale, s, painter.device()));
+        return *fonts.back();
+    }
+
+    void setTextPen(const QColor& color) {
+        if (color != pen) {
+            pen = color;
+            painter.setPen(pen);
+        }
+    }
+
+    void flush() {
+        if (glyphs.isEmpty())
+            return;
+        setTextPen(runColor);
+        run.setRawFont(runFont->raw);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        painter.drawGlyphRun(QPointF(0, 0), run);
+        glyphs.resize(0);
+        positions.resize(0);
+    }
+
+    // Adds the glyphs of a plain ASCII text, its first one at `origin` (on the baseline).
+    void collect(const FontTables& f, QPointF origin, const QString& text) {
+        double x = origin.x();
+        for (QChar ch : text) {
+            glyphs.append(f.glyph[ch.unicode()]);
+            positions.append(QPointF(x, origin.y()));
+            x += f.advance[ch.unicode()];
+        }
+    }
+
+    void text(const Primitive& item);
+    void paint(const Page& page);
+};
+
+void PagePainter::State::text(const Primitive& item) {
+    if (item.text.isEmpty())
         return;
-    const Page& page = model.pages[pageIndex];
-    const double dpi = painter.device() ? painter.device()->logicalDpiY() : 96.0;
-    const double fontScale = s * kMmPerInch / dpi;
+    const FontTables& f = tables(item.font);
+    const QRectF box = scaled(item.box, s);
+    bool plain = f.raw.isValid();
+    double advance = 0;
+    for (QChar ch : item.text) {
+        const ushort u = ch.unicode();
+        if (u < 32 || u >= 127 || f.glyph[u] == 0) {
+            plain = false;
+            break;
+        }
+        advance += f.advance[u];
+    }
+    if (!plain)
+        advance = f.metrics.horizontalAdvance(item.text);
+    double x = box.left();
+    if (item.alignment & Qt::AlignRight)
+        x = box.right() - advance;
+    else if (item.alignment & Qt::AlignHCenter)
+        x = box.left() + (box.width() - advance) / 2;
+    const QPointF origin(x, box.top() + (plain ? f.raw.ascent() : f.metrics.ascent()));
+    const bool clip = advance > box.width() + 0.5;
+
+    if (plain && !clip) {
+        if (&f != runFont || item.color != runColor) {
+            flush();
+            runFont = &f;
+            runColor = item.color;
+        }
+        collect(f, origin, item.text);
+        return;
+    }
+
+    // Texts that need shaping or clipping are drawn on their own.
+    flush();
+    setTextPen(item.color);
+    if (!plain && painterFont != &f) {
+        painter.setFont(f.font);
+        painterFont = &f;
+    }
+    if (clip) {
+        painter.save();
+        painter.setClipRect(box.adjusted(0, 0, 0, f.metrics.descent()));
+    }
+    if (plain) {
+        runFont = &f;
+        runColor = item.color;
+        collect(f, origin, item.text);
+        flush();
+    } else {
+        painter.drawText(origin, item.text);
+    }
+    if (clip)
+        painter.restore();
+}
+
+void PagePainter::State::paint(const Page& page) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-
-    FontSpec current;
-    bool haveFont = false;
-    QFontMetricsF metrics(painter.font());
-    // Advances of the printable ASCII characters of the current font: most report texts are numbers
-    // and plain words, measured here without shaping them twice.
-    double ascii[128] = {};
-    quint32 asciiGlyph[128] = {};
-    QRawFont raw;
-    QGlyphRun run;
-    QVector<quint32> glyphs;
-    QVector<QPointF> positions;
-    QColor textPen; // the pen last set for text; invalid after any other primitive
+    pen = QColor();
+    painterFont = nullptr;
+    runFont = nullptr;
     for (const Primitive& item : page.items) {
-        switch (item.kind) {
-        case PrimitiveKind::Text: {
-            if (item.text.isEmpty())
-                break;
-            if (!haveFont || !(item.font == current)) {
-                QFont font(item.font.family);
-                font.setPointSizeF(item.font.pointSize * fontScale);
-                font.setBold(item.font.bold);
-                font.setItalic(item.font.italic);
-                font.setHintingPreference(QFont::PreferNoHinting);
-                painter.setFont(font);
-                metrics = QFontMetricsF(font, painter.device());
-                // Plain ASCII texts are drawn as glyph runs: glyphs and advances looked up once per
-                // font instead of shaping every text again.
-                raw = QRawFont::fromFont(font);
-                if (raw.isValid()) {
-                    raw.setPixelSize(item.font.pointSize / 72.0 * kMmPerInch * s);
-                    QString chars;
-                    for (int c = 32; c < 127; ++c)
-                        chars += QChar(c);
-                    const QVector<quint32> indexes = raw.glyphIndexesForString(chars);
-                    const QVector<QPointF> advances = raw.advancesForGlyphIndexes(indexes);
-                    for (int c = 32; c < 127 && c - 32 < indexes.size(); ++c) {
-                        asciiGlyph[c] = indexes[c - 32];
-                        ascii[c] = advances[c - 32].x();
-                    }
-                    run.setRawFont(raw);
-                } else {
-                    for (int c = 32; c < 127; ++c)
-                        ascii[c] = metrics.horizontalAdvance(QChar(c));
-                }
-                current = item.font;
-                haveFont = true;
-            }
-            if (item.color != textPen) {
-                textPen = item.color;
-                painter.setPen(textPen);
-            }
-            const QRectF box = scaled(item.box, s);
-            double advance = 0;
-            bool plain = raw.isValid();
-            glyphs.resize(0);
-            positions.resize(0);
-            for (QChar ch : item.text) {
-                const ushort u = ch.unicode();
-                if (u < 32 || u >= 127 || asciiGlyph[u] == 0) {
-                    advance = metrics.horizontalAdvance(item.text);
-                    plain = false;
-                    break;
-                }
-                glyphs.append(asciiGlyph[u]);
-                positions.append(QPointF(advance, 0));
-                advance += ascii[u];
-            }
-            double x = box.left();
-            if (item.alignment & Qt::AlignRight)
-                x = box.right() - advance;
-            else if (item.alignment & Qt::AlignHCenter)
-                x = box.left() + (box.width() - advance) / 2;
-            const QPointF origin(x, box.top() + (plain ? raw.ascent() : metrics.ascent()));
-            const bool clip = advance > box.width() + 0.5;
-            if (clip) {
-                painter.save();
-                painter.setClipRect(box.adjusted(0, 0, 0, metrics.descent()));
-            }
-            if (plain) {
-                run.setGlyphIndexes(glyphs);
-                run.setPositions(positions);
-                painter.drawGlyphRun(origin, run);
-            } else {
-                painter.drawText(origin, item.text);
-            }
-            if (clip)
-                painter.restore();
-            break;
+        if (item.kind == PrimitiveKind::Text) {
+            text(item);
+            continue;
         }
+        flush();
+        switch (item.kind) {
+        case PrimitiveKind::Text:
+            break;
         case PrimitiveKind::Line: {
-            QPen pen(item.color, penPixels(item.penWidthPt, s), item.penStyle, Qt::FlatCap);
-            painter.setPen(pen);
-            textPen = QColor();
+            painter.setPen(QPen(item.color, penPixels(item.penWidthPt, s), item.penStyle, Qt::FlatCap));
+            pen = QColor();
             painter.drawLine(QPointF(item.box.left() * s, item.box.top() * s),
                              QPointF(item.box.right() * s, item.box.bottom() * s));
             break;
         }
         case PrimitiveKind::Rect: {
-            textPen = QColor();
+            pen = QColor();
             if (item.outline)
                 painter.setPen(QPen(item.color, penPixels(item.penWidthPt, s)));
             else
@@ -162,7 +236,7 @@ void paintPage(QPainter& painter, const PageModel& model, int pageIndex, double 
                 painter.drawImage(scaled(item.box, s), model.images[item.image]);
             break;
         case PrimitiveKind::CheckBox: {
-            textPen = QColor();
+            pen = QColor();
             const QRectF box = scaled(item.box, s);
             const double side = std::min(box.width(), box.height());
             const QRectF square(box.left(), box.top() + (box.height() - side) / 2, side, side);
@@ -181,7 +255,23 @@ void paintPage(QPainter& painter, const PageModel& model, int pageIndex, double 
         }
         }
     }
+    flush();
     painter.restore();
+}
+
+PagePainter::PagePainter(QPainter& painter, const PageModel& model, double pixelsPerMm)
+    : d(std::make_unique<State>(painter, model, pixelsPerMm)) {}
+
+PagePainter::~PagePainter() = default;
+
+void PagePainter::paint(int pageIndex) {
+    if (pageIndex < 0 || pageIndex >= d->model.pages.size())
+        return;
+    d->paint(d->model.pages[pageIndex]);
+}
+
+void paintPage(QPainter& painter, const PageModel& model, int pageIndex, double pixelsPerMm) {
+    PagePainter(painter, model, pixelsPerMm).paint(pageIndex);
 }
 
 // --- archive ---------------------------------------------------------------------------------------

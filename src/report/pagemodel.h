@@ -9,6 +9,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QVector>
+#include <memory>
 
 class QIODevice;
 class QPainter;
@@ -68,9 +69,28 @@ public:
     static PageModel loadFromFile(const QString& fileName);
 };
 
-// Paints one page with the painter's origin at the page's top-left corner. pixelsPerMm is the
-// device's scale (for a screen at zoom z: z * logicalDpi / 25.4). Fonts are sized from the painter's
-// device resolution, so the text keeps its size in millimetres on any device.
+// Paints the pages of one model onto one painter, with the painter's origin at the page's top-left
+// corner. pixelsPerMm is the device's scale (for a screen at zoom z: z * logicalDpi / 25.4). Fonts are
+// sized from the painter's device resolution, so the text keeps its size in millimetres on any device.
+// The glyph tables of each font are looked up once and kept for every page painted through the same
+// object, and neighbouring texts of one font and colour go to the device as one glyph run, so a long
+// document costs the device one text object per line rather than one per field.
+class PagePainter {
+public:
+    PagePainter(QPainter& painter, const PageModel& model, double pixelsPerMm);
+    ~PagePainter();
+    PagePainter(const PagePainter&) = delete;
+    PagePainter& operator=(const PagePainter&) = delete;
+
+    // Paints page `pageIndex` (0-based); an index out of range paints nothing.
+    void paint(int pageIndex);
+
+private:
+    struct State;
+    std::unique_ptr<State> d;
+};
+
+// Paints one page (see PagePainter; for several pages of one model, use one PagePainter).
 void paintPage(QPainter& painter, const PageModel& model, int pageIndex, double pixelsPerMm);
 
 } // namespace ctb::report

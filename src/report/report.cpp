@@ -277,12 +277,12 @@ void TppReport::printModel(const report::PageModel& model, QWidget* parent) {
     if (!painter.begin(&pr))
         throw Error(QStringLiteral("Não foi possível iniciar a impressão na impressora \"%1\".")
                         .arg(pr.printerName()));
-    const double scale = pr.resolution() / report::kMmPerInch;
+    report::PagePainter pages(painter, model, pr.resolution() / report::kMmPerInch);
     for (int page = first; page <= last; ++page) {
         if (page > first && !pr.newPage())
             throw Error(QStringLiteral("Falha ao imprimir a página %1.").arg(page));
         setStatus(QStringLiteral("Imprimindo página %1 de %2").arg(page).arg(last));
-        report::paintPage(painter, model, page - 1, scale);
+        pages.paint(page - 1);
     }
     if (!painter.end())
         throw Error(QStringLiteral("Falha ao concluir a impressão."));
@@ -304,11 +304,11 @@ void TppReport::writePdf(const report::PageModel& model, const QString& fileName
         QPainter painter;
         if (!painter.begin(&writer))
             throw Error(QStringLiteral("Não foi possível gerar o arquivo PDF \"%1\".").arg(fileName));
-        const double scale = writer.resolution() / report::kMmPerInch;
+        report::PagePainter pages(painter, model, writer.resolution() / report::kMmPerInch);
         for (int page = 0; page < model.pageCount(); ++page) {
             if (page > 0 && !writer.newPage())
                 throw Error(QStringLiteral("Falha ao gravar a página %1 do PDF.").arg(page + 1));
-            report::paintPage(painter, model, page, scale);
+            pages.paint(page);
         }
         painter.end();
     }
