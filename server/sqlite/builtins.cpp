@@ -21,12 +21,6 @@ bool isDateValue(sqlite3_value* v) {
     return sqlite3_value_subtype(v) == kDateSubtype && isNumeric(v);
 }
 
-std::string textOf(sqlite3_value* v) {
-    const unsigned char* t = sqlite3_value_text(v);
-    return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_value_bytes(v)))
-             : std::string();
-}
-
 void resultDate(sqlite3_context* ctx, double jd) {
     sqlite3_result_double(ctx, jd);
     sqlite3_result_subtype(ctx, kDateSubtype);
@@ -42,10 +36,6 @@ std::optional<double> numberArg(sqlite3_context* ctx, sqlite3_value* v) {
         return sqlite3_value_double(v);
     const auto n = parseNumber(textOf(v), sessionOf(ctx).decimalChar);
     return n;
-}
-
-std::optional<double> dateArg(sqlite3_context* ctx, sqlite3_value* v, std::string* error) {
-    return dateFromValue(sessionOf(ctx), v, error);
 }
 
 void fnNvl(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -97,11 +87,9 @@ void fnDecode(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 }
 
 void fnToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    sqlite3_value* v = argv[0];
-    if (sqlite3_value_type(v) == SQLITE_NULL || (argc > 1 && sqlite3_value_type(argv[1]) == SQLITE_NULL)) {
-        sqlite3_result_null(ctx);
+    if (resultNullOnNullArgument(ctx, argc, argv))
         return;
-    }
+    sqlite3_value* v = argv[0];
     Session& s = sessionOf(ctx);
     if (argc == 1) {
         if (isDateValue(v)) {
@@ -164,11 +152,9 @@ void fnToNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }
 
 void fnToDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    sqlite3_value* v = argv[0];
-    if (sqlite3_value_type(v) == SQLITE_NULL || (argc > 1 && sqlite3_value_type(argv[1]) == SQLITE_NULL)) {
-        sqlite3_result_null(ctx);
+    if (resultNullOnNullArgument(ctx, argc, argv))
         return;
-    }
+    sqlite3_value* v = argv[0];
     if (isNumeric(v)) { // already a date
         resultDate(ctx, sqlite3_value_double(v));
         return;
@@ -178,37 +164,44 @@ void fnToDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         sqlite3_result_null(ctx);
         return;
     }
+    if (argc == 1) {
+        if (const auto d = dateArgument(ctx, v))
+            resultDate(ctx, *d);
+        return;
+    }
     std::string error;
-    std::optional<double> d;
-    if (argc > 1)
-        d = parseDate(s, textOf(argv[1]), &error);
-    else
-        d = dateArg(ctx, v, &error);
-    if (d)
+    if (const auto d = parseDate(s, textOf(argv[1]), &error))
         resultDate(ctx, *d);
     else
-        resultError(ctx, error.empty()
-                             ? "ORA-01858: a non-numeric character was found where a numeric was expected"
-                             : error);
+        resultDateError(ctx, error);
+}
+
+// The numeric forms of round and trunc: an integer with places >= 0 stays as it is, any other number
+// goes through `decimalFn` on its decimal value.
+void roundNumber(sqlite3_context* ctx, int argc, sqlite3_value** argv, double (*decimalFn)(double, int)) {
+    sqlite3_value* v = argv[0];
+    const auto n = numberArg(ctx, v);
+    if (!n) {
+        resultError(ctx, "ORA-01722: invalid number");
+        return;
+    }
+    const int places = argc > 1 ? static_cast<int>(sqlite3_value_int64(argv[1])) : 0;
+    if (sqlite3_value_type(v) == SQLITE_INTEGER && places >= 0)
+        sqlite3_result_int64(ctx, sqlite3_value_int64(v));
+    else
+        sqlite3_result_double(ctx, decimalFn(*n, places));
 }
 
 void fnTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    sqlite3_value* v = argv[0];
-    if (sqlite3_value_type(v) == SQLITE_NULL || (argc > 1 && sqlite3_value_type(argv[1]) == SQLITE_NULL)) {
-        sqlite3_result_null(ctx);
+    if (resultNullOnNullArgument(ctx, argc, argv))
         return;
-    }
+    sqlite3_value* v = argv[0];
     const bool dateFormat = argc > 1 && sqlite3_value_type(argv[1]) == SQLITE_TEXT &&
                             !parseNumber(textOf(argv[1]), '.').has_value();
     if (dateFormat || (argc == 1 && isDateValue(v))) {
-        std::string error;
-        const auto jd = dateArg(ctx, v, &error);
-        if (!jd) {
-            resultError(ctx, error.empty()
-                                 ? "ORA-01858: a non-numeric character was found where a numeric was expected"
-                                 : error);
+        const auto jd = dateArgument(ctx, v);
+        if (!jd)
             return;
-        }
         const auto r = truncDate(*jd, dateFormat ? textOf(argv[1]) : std::string("DD"));
         if (r)
             resultDate(ctx, *r);
@@ -216,38 +209,17 @@ void fnTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
             resultError(ctx, "ORA-01898: too many precision specifiers");
         return;
     }
-    const auto n = numberArg(ctx, v);
-    if (!n) {
-        resultError(ctx, "ORA-01722: invalid number");
-        return;
-    }
-    const int places = argc > 1 ? static_cast<int>(sqlite3_value_int64(argv[1])) : 0;
-    if (sqlite3_value_type(v) == SQLITE_INTEGER && places >= 0)
-        sqlite3_result_int64(ctx, sqlite3_value_int64(v));
-    else
-        sqlite3_result_double(ctx, truncDecimal(*n, places));
+    roundNumber(ctx, argc, argv, truncDecimal);
 }
 
 void fnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    sqlite3_value* v = argv[0];
-    if (sqlite3_value_type(v) == SQLITE_NULL || (argc > 1 && sqlite3_value_type(argv[1]) == SQLITE_NULL)) {
-        sqlite3_result_null(ctx);
+    if (resultNullOnNullArgument(ctx, argc, argv))
+        return;
+    if (argc == 1 && isDateValue(argv[0])) { // round(date): the nearest midnight
+        resultDate(ctx, *truncDate(sqlite3_value_double(argv[0]) + 0.5, "DD"));
         return;
     }
-    if (argc == 1 && isDateValue(v)) { // round(date): the nearest midnight
-        resultDate(ctx, *truncDate(sqlite3_value_double(v) + 0.5, "DD"));
-        return;
-    }
-    const auto n = numberArg(ctx, v);
-    if (!n) {
-        resultError(ctx, "ORA-01722: invalid number");
-        return;
-    }
-    const int places = argc > 1 ? static_cast<int>(sqlite3_value_int64(argv[1])) : 0;
-    if (sqlite3_value_type(v) == SQLITE_INTEGER && places >= 0)
-        sqlite3_result_int64(ctx, sqlite3_value_int64(v));
-    else
-        sqlite3_result_double(ctx, roundDecimal(*n, places));
+    roundNumber(ctx, argc, argv, roundDecimal);
 }
 
 template <typename F> void withDate(sqlite3_context* ctx, sqlite3_value* v, F f) {
@@ -255,13 +227,7 @@ template <typename F> void withDate(sqlite3_context* ctx, sqlite3_value* v, F f)
         sqlite3_result_null(ctx);
         return;
     }
-    std::string error;
-    const auto jd = dateArg(ctx, v, &error);
-    if (!jd)
-        resultError(ctx, error.empty()
-                             ? "ORA-01858: a non-numeric character was found where a numeric was expected"
-                             : error);
-    else
+    if (const auto jd = dateArgument(ctx, v))
         f(*jd);
 }
 
@@ -323,11 +289,8 @@ void fnReplace(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 // substr(s, position[, length]) counting characters; position 0 counts as 1, as in Oracle.
 void fnSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL ||
-        (argc > 2 && sqlite3_value_type(argv[2]) == SQLITE_NULL)) {
-        sqlite3_result_null(ctx);
+    if (resultNullOnNullArgument(ctx, argc, argv))
         return;
-    }
     const std::string s = textOf(argv[0]);
     std::vector<size_t> starts; // byte offset of every character
     for (size_t i = 0; i < s.size(); ++i)
@@ -433,12 +396,8 @@ bool likeMatches(const std::vector<LikeItem>& pattern, const std::u32string& tex
 }
 
 void fnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    for (int i = 0; i < argc; ++i) {
-        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
-            sqlite3_result_null(ctx);
-            return;
-        }
-    }
+    if (resultNullOnNullArgument(ctx, argc, argv))
+        return;
     std::optional<char32_t> escape;
     if (argc > 2) {
         const std::u32string e = decodeUtf8(textOf(argv[2]));

@@ -16,12 +16,6 @@ bool isNull(sqlite3_value* v) {
     return sqlite3_value_type(v) == SQLITE_NULL;
 }
 
-std::string textOf(sqlite3_value* v) {
-    const unsigned char* t = sqlite3_value_text(v);
-    return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_value_bytes(v)))
-             : std::string();
-}
-
 std::string upperAscii(std::string s) {
     for (char& c : s)
         if (c >= 'a' && c <= 'z')
@@ -31,17 +25,6 @@ std::string upperAscii(std::string s) {
 
 sqlite3* dbOf(sqlite3_context* ctx) {
     return sqlite3_context_db_handle(ctx);
-}
-
-// The date argument of a routine; on failure the function's result is the error.
-std::optional<double> dateParam(sqlite3_context* ctx, sqlite3_value* v) {
-    std::string error;
-    const auto d = dateFromValue(sessionOf(ctx), v, &error);
-    if (!d)
-        resultError(ctx, error.empty()
-                             ? "ORA-01858: a non-numeric character was found where a numeric was expected"
-                             : error);
-    return d;
 }
 
 // Runs a one-value query with the given arguments bound to ?1, ?2, ... and returns its value as the
@@ -305,19 +288,19 @@ void fnZeraInconsistencia(sqlite3_context* ctx, int, sqlite3_value**) {
 
 // ---- titles, bank accounts, indexes, advances ---------------------------------------------------
 
-// (key, date) routines: NULL key or date gives NULL; ?1 the key, ?2 the end of the date's day.
-void keyDateQuery(sqlite3_context* ctx, sqlite3_value** argv, const char* sql) {
-    if (isNull(argv[0]) || isNull(argv[1])) {
-        sqlite3_result_null(ctx);
+// (key, date) routines: NULL key or date gives NULL; ?1 the key, ?2 the end of the date's day (what
+// happened "at" a day counts), or its start for balances "before" the day.
+void keyDateQuery(sqlite3_context* ctx, sqlite3_value** argv, const char* sql,
+                  double (*bound)(double) = dayEnd) {
+    if (resultNullOnNullArgument(ctx, 2, argv))
         return;
-    }
-    const auto date = dateParam(ctx, argv[1]);
+    const auto date = dateArgument(ctx, argv[1]);
     if (!date)
         return;
-    const double end = dayEnd(*date);
+    const double limit = bound(*date);
     resultOfQuery(ctx, sql, [&](sqlite3_stmt* st) {
         sqlite3_bind_value(st, 1, argv[0]);
-        sqlite3_bind_double(st, 2, end);
+        sqlite3_bind_double(st, 2, limit);
     });
 }
 
@@ -346,23 +329,12 @@ void fnValorAbertoPagar(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }
 
 void fnSaldoAnterior(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (isNull(argv[0]) || isNull(argv[1])) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    const auto date = dateParam(ctx, argv[1]);
-    if (!date)
-        return;
-    const double start = dayStart(*date);
-    resultOfQuery(ctx,
-                  "SELECT c.saldo_inicial + coalesce((SELECT sum(s.valor_credito) - sum(s.valor_debito)"
-                  " FROM \"vorta_fin.saldo_conta\" s"
-                  " WHERE s.sequencial_conta_corrente = c.sequencial_conta_corrente AND s.data < ?2), 0)"
-                  " FROM \"vorta_fin.conta_corrente\" c WHERE c.sequencial_conta_corrente = ?1",
-                  [&](sqlite3_stmt* st) {
-                      sqlite3_bind_value(st, 1, argv[0]);
-                      sqlite3_bind_double(st, 2, start);
-                  });
+    keyDateQuery(ctx, argv,
+                 "SELECT c.saldo_inicial + coalesce((SELECT sum(s.valor_credito) - sum(s.valor_debito)"
+                 " FROM \"vorta_fin.saldo_conta\" s"
+                 " WHERE s.sequencial_conta_corrente = c.sequencial_conta_corrente AND s.data < ?2), 0)"
+                 " FROM \"vorta_fin.conta_corrente\" c WHERE c.sequencial_conta_corrente = ?1",
+                 dayStart);
 }
 
 void fnValorIndice(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -390,11 +362,9 @@ void fnValorRessarcimento(sqlite3_context* ctx, int, sqlite3_value** argv) {
 // ---- stock ---------------------------------------------------------------------------------------
 
 void fnEstoqueAtualAlmoxarifado(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (isNull(argv[0]) || isNull(argv[1]) || isNull(argv[2])) {
-        sqlite3_result_null(ctx);
+    if (resultNullOnNullArgument(ctx, 3, argv))
         return;
-    }
-    const auto date = dateParam(ctx, argv[2]);
+    const auto date = dateArgument(ctx, argv[2]);
     if (!date)
         return;
     const double end = dayEnd(*date);
@@ -412,11 +382,9 @@ void fnEstoqueAtualAlmoxarifado(sqlite3_context* ctx, int, sqlite3_value** argv)
 // Perpetual weighted average cost per stock unit over the company's warehouses: each entry adds its
 // weight and cost, each exit takes weight out at the average of the moment.
 void fnCustoMedio(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (isNull(argv[0]) || isNull(argv[1]) || isNull(argv[2])) {
-        sqlite3_result_null(ctx);
+    if (resultNullOnNullArgument(ctx, 3, argv))
         return;
-    }
-    const auto date = dateParam(ctx, argv[1]);
+    const auto date = dateArgument(ctx, argv[1]);
     if (!date)
         return;
     Statement st(dbOf(ctx), "SELECT tipo, peso, valor FROM \"vorta_mat.movimento_estoque\""

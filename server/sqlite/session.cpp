@@ -60,6 +60,36 @@ void resultError(sqlite3_context* ctx, const std::string& message) {
     sqlite3_result_error(ctx, message.c_str(), static_cast<int>(message.size()));
 }
 
+void resultDateError(sqlite3_context* ctx, const std::string& error) {
+    resultError(ctx, error.empty()
+                         ? "ORA-01858: a non-numeric character was found where a numeric was expected"
+                         : error);
+}
+
+bool resultNullOnNullArgument(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    for (int i = 0; i < argc; ++i) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+            sqlite3_result_null(ctx);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string textOf(sqlite3_value* v) {
+    const unsigned char* t = sqlite3_value_text(v);
+    return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_value_bytes(v)))
+             : std::string();
+}
+
+std::optional<double> dateArgument(sqlite3_context* ctx, sqlite3_value* v) {
+    std::string error;
+    const auto d = dateFromValue(sessionOf(ctx), v, &error);
+    if (!d)
+        resultDateError(ctx, error);
+    return d;
+}
+
 void resultNumber(sqlite3_context* ctx, double v) {
     if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 9.0e15)
         sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(v));

@@ -46,10 +46,20 @@ double dayEnd(double jd);
 double dayStart(double jd);
 
 void resultError(sqlite3_context* ctx, const std::string& message);
+// The error of a date that could not be read: `error` when the reader named one, else Oracle's
+// "ORA-01858".
+void resultDateError(sqlite3_context* ctx, const std::string& error);
+// When one of the arguments is NULL the result is NULL and true is returned.
+bool resultNullOnNullArgument(sqlite3_context* ctx, int argc, sqlite3_value** argv);
+
+// A value's text (a blob's bytes); empty for NULL.
+std::string textOf(sqlite3_value* v);
 
 // A date argument: a Julian day number as it is, or text in the session's date format, ISO
 // YYYY-MM-DD[ HH24:MI:SS] or DD/MM/YYYY HH24:MI:SS. nullopt (with an Oracle message) otherwise.
 std::optional<double> dateFromValue(const Session& session, sqlite3_value* v, std::string* error);
+// The same for a function's argument; on failure the function's result is the error.
+std::optional<double> dateArgument(sqlite3_context* ctx, sqlite3_value* v);
 // A double that is a whole number comes back as INTEGER, otherwise REAL.
 void resultNumber(sqlite3_context* ctx, double v);
 
