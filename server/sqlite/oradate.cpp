@@ -1,10 +1,12 @@
 #include "oradate.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <ctime>
+#include <iterator>
 
 namespace vorta::server {
 
@@ -209,6 +211,23 @@ std::optional<std::string> formatDate(double jd, std::string_view fmtIn) {
     return out;
 }
 
+// Elements read as up to two digits into one field, with the field's range and Oracle's error outside it.
+struct TwoDigitField {
+    const char* element;
+    int low;
+    int high;
+    int CivilTime::*field;
+    const char* error;
+};
+
+constexpr TwoDigitField kTwoDigitFields[] = {
+    {"MM", 1, 12, &CivilTime::month, "ORA-01843: not a valid month"},
+    {"DD", 1, 31, &CivilTime::day, "ORA-01847: day of month must be between 1 and last day of month"},
+    {"HH24", 0, 23, &CivilTime::hour, "ORA-01850: hour must be between 0 and 23"},
+    {"MI", 0, 59, &CivilTime::minute, "ORA-01851: minutes must be between 0 and 59"},
+    {"SS", 0, 59, &CivilTime::second, "ORA-01852: seconds must be between 0 and 59"},
+};
+
 std::optional<double> parseDate(std::string_view text, std::string_view fmtIn, std::string* error) {
     auto fail = [&](const char* msg) -> std::optional<double> {
         if (error)
@@ -264,7 +283,13 @@ std::optional<double> parseDate(std::string_view text, std::string_view fmtIn, s
             return fail("ORA-01821: date format not recognized");
         i += e.size();
         int v = 0;
-        if (e == "FM") {
+        const auto* field = std::find_if(std::begin(kTwoDigitFields), std::end(kTwoDigitFields),
+                                         [&](const TwoDigitField& f) { return e == f.element; });
+        if (field != std::end(kTwoDigitFields)) {
+            if (!readInt(2, v) || v < field->low || v > field->high)
+                return fail(field->error);
+            t.*(field->field) = v;
+        } else if (e == "FM") {
             continue;
         } else if (e == "YYYY" || e == "RRRR" || e == "SYYYY") {
             if (!readInt(4, v))
@@ -280,10 +305,6 @@ std::optional<double> parseDate(std::string_view text, std::string_view fmtIn, s
                 t.year = v < 50 ? 2000 + v : 1900 + v;
             else
                 t.year = century + v;
-        } else if (e == "MM") {
-            if (!readInt(2, v) || v < 1 || v > 12)
-                return fail("ORA-01843: not a valid month");
-            t.month = v;
         } else if (e == "MON" || e == "MONTH") {
             skipBlanks();
             int found = 0;
@@ -300,26 +321,10 @@ std::optional<double> parseDate(std::string_view text, std::string_view fmtIn, s
             if (!found)
                 return fail("ORA-01843: not a valid month");
             t.month = found;
-        } else if (e == "DD") {
-            if (!readInt(2, v) || v < 1 || v > 31)
-                return fail("ORA-01847: day of month must be between 1 and last day of month");
-            t.day = v;
-        } else if (e == "HH24") {
-            if (!readInt(2, v) || v > 23)
-                return fail("ORA-01850: hour must be between 0 and 23");
-            t.hour = v;
         } else if (e == "HH" || e == "HH12") {
             if (!readInt(2, v) || v < 1 || v > 12)
                 return fail("ORA-01849: hour must be between 1 and 12");
             t.hour = v % 12;
-        } else if (e == "MI") {
-            if (!readInt(2, v) || v > 59)
-                return fail("ORA-01851: minutes must be between 0 and 59");
-            t.minute = v;
-        } else if (e == "SS") {
-            if (!readInt(2, v) || v > 59)
-                return fail("ORA-01852: seconds must be between 0 and 59");
-            t.second = v;
         } else if (e == "AM" || e == "PM") {
             skipBlanks();
             meridian = true;

@@ -86,6 +86,9 @@ TEST(OraDateTest, ParsesDatesAndRejectsImpossibleOnes) {
         {"05/03/2026x", "DD/MM/YYYY", "ORA-01830"},
         {"aa/03/2026", "DD/MM/YYYY", "ORA-01847"},
         {"05/03/2026 25:00", "DD/MM/YYYY HH24:MI", "ORA-01850"},
+        {"05/03/2026 10:60", "DD/MM/YYYY HH24:MI", "ORA-01851"},
+        {"05/03/2026 10:00:60", "DD/MM/YYYY HH24:MI:SS", "ORA-01852"},
+        {"05/03/2026 13:00", "DD/MM/YYYY HH:MI", "ORA-01849"},
     };
     for (const auto& c : bad) {
         std::string error;
