@@ -535,54 +535,40 @@ void neumaierAdd(SumState& s, double x) {
     s.hi = t;
 }
 
-void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+// Takes one value into the sum (direction 1), or out of it again as a window frame moves on (-1).
+void sumApply(sqlite3_context* ctx, sqlite3_value* v, int direction) {
     auto* s = static_cast<SumState*>(sqlite3_aggregate_context(ctx, sizeof(SumState)));
     if (!s)
         return;
-    sqlite3_value* v = argv[0];
     switch (sqlite3_value_numeric_type(v)) {
-    case SQLITE_INTEGER:
-        if (__builtin_add_overflow(s->ints, sqlite3_value_int64(v), &s->ints))
+    case SQLITE_INTEGER: {
+        const int64_t x = sqlite3_value_int64(v);
+        if (direction > 0 ? __builtin_add_overflow(s->ints, x, &s->ints)
+                          : __builtin_sub_overflow(s->ints, x, &s->ints))
             s->overflow = 1;
-        ++s->values;
+        s->values += direction;
         break;
+    }
     case SQLITE_FLOAT:
-        neumaierAdd(*s, sqlite3_value_double(v));
-        ++s->values;
-        ++s->reals;
+        neumaierAdd(*s, direction * sqlite3_value_double(v));
+        s->values += direction;
+        s->reals += direction;
         break;
     case SQLITE_NULL:
         break;
     default: // text that is not a number counts 0, as in SQLite
-        ++s->values;
-        ++s->reals;
+        s->values += direction;
+        s->reals += direction;
         break;
     }
 }
 
+void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sumApply(ctx, argv[0], 1);
+}
+
 void sumInverse(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    auto* s = static_cast<SumState*>(sqlite3_aggregate_context(ctx, sizeof(SumState)));
-    if (!s)
-        return;
-    sqlite3_value* v = argv[0];
-    switch (sqlite3_value_numeric_type(v)) {
-    case SQLITE_INTEGER:
-        if (__builtin_sub_overflow(s->ints, sqlite3_value_int64(v), &s->ints))
-            s->overflow = 1;
-        --s->values;
-        break;
-    case SQLITE_FLOAT:
-        neumaierAdd(*s, -sqlite3_value_double(v));
-        --s->values;
-        --s->reals;
-        break;
-    case SQLITE_NULL:
-        break;
-    default:
-        --s->values;
-        --s->reals;
-        break;
-    }
+    sumApply(ctx, argv[0], -1);
 }
 
 void sumValue(sqlite3_context* ctx) {

@@ -209,6 +209,10 @@ TEST(BuiltinsTest, SumStaysOnTheDecimalResult) {
     EXPECT_EQ(c.number("SELECT max(s) FROM (SELECT sum(x) OVER (ORDER BY n ROWS BETWEEN 2 PRECEDING AND "
                        "CURRENT ROW) s FROM v)"),
               20.1);
+    EXPECT_EQ(
+        c.text("SELECT typeof(max(s)) || ' ' || max(s) FROM (SELECT sum(n) OVER (ORDER BY n ROWS BETWEEN 2 "
+               "PRECEDING AND CURRENT ROW) s FROM v)"),
+        "integer 8997");
     // Many cents on top of a large amount: a plain binary running sum drifts by more than a cent here.
     c.exec("CREATE TABLE big(x REAL)");
     c.exec("INSERT INTO big VALUES (1000000000.00)");
