@@ -2,10 +2,14 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QStringList>
+#include <QVarLengthArray>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace ctb::report {
 
@@ -105,81 +109,130 @@ Picture parsePicture(const QString& section) {
     return p;
 }
 
-// The decimal digits of |value| rounded half away from zero to `decimals` places, from its 15
-// significant digits: integer part and fraction part (fraction exactly `decimals` long).
-void roundDecimal(double value, int decimals, QString& intPart, QString& fracPart) {
+// A number picture split into its sections and parsed: positive; negative (when given); zero (when
+// given).
+struct NumberPicture {
+    Picture positive;
+    std::optional<Picture> negative, zero;
+};
+
+// Pictures are few and a report formats thousands of values with each: they are parsed once per
+// thread (generation may run in a worker).
+const NumberPicture& numberPicture(const QString& picture) {
+    thread_local QHash<QString, NumberPicture> cache;
+    const auto it = cache.constFind(picture);
+    if (it != cache.constEnd())
+        return *it;
+    if (cache.size() >= 256)
+        cache.clear();
+    const QStringList sections = splitSections(picture);
+    NumberPicture parsed;
+    parsed.positive = parsePicture(sections[0]);
+    if (sections.size() >= 2 && !sections[1].isEmpty())
+        parsed.negative = parsePicture(sections[1]);
+    if (sections.size() >= 3 && !sections[2].isEmpty())
+        parsed.zero = parsePicture(sections[2]);
+    return *cache.insert(picture, std::move(parsed));
+}
+
+// The grouping and decimal characters of a locale, looked up again only when the locale changes.
+struct Separators {
+    QString group, point;
+};
+
+const Separators& separatorsOf(const QLocale& locale) {
+    thread_local std::optional<QLocale> last;
+    thread_local Separators separators;
+    if (!last || !(*last == locale)) {
+        last = locale;
+        separators = {locale.groupSeparator(), locale.decimalPoint()};
+    }
+    return separators;
+}
+
+// The decimal digits of a value rounded to a number of decimals: `digits` holds the integer part
+// (its first `pointPos` digits, possibly with leading zeros) followed by exactly the decimals.
+struct RoundedDigits {
+    QVarLengthArray<char, 64> digits;
+    qsizetype pointPos = 0;
+};
+
+// Rounds |value| half away from zero to `decimals` places, from its 15 significant digits.
+RoundedDigits roundDecimal(double value, int decimals) {
     char buf[64];
     // 15 significant digits: d.dddddddddddddde[+-]XX
     const auto result =
         std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value), std::chars_format::scientific, 14);
     *result.ptr = '\0';
-    QString digits;
+    RoundedDigits r;
+    QVarLengthArray<char, 64>& digits = r.digits;
     const char* p = buf;
     for (; *p && *p != 'e'; ++p)
         if (*p >= '0' && *p <= '9')
-            digits += QLatin1Char(*p);
+            digits.append(*p);
     const int exponent = (*p == 'e') ? std::atoi(p + 1) : 0;
     // Place of the decimal point within digits: after (exponent + 1) digits.
-    int pointPos = exponent + 1;
+    qsizetype pointPos = exponent + 1;
     if (pointPos < 0) {
-        digits = QString(-pointPos, u'0') + digits;
+        digits.insert(digits.begin(), -pointPos, '0');
         pointPos = 0;
     }
-    if (digits.size() < pointPos + decimals + 1)
-        digits += QString(pointPos + decimals + 1 - digits.size(), u'0');
+    const qsizetype keep = pointPos + decimals;
+    if (digits.size() < keep + 1)
+        digits.insert(digits.end(), keep + 1 - digits.size(), '0');
     // Keep pointPos + decimals digits, round on the next one.
-    const int keep = pointPos + decimals;
-    const bool up = digits.at(keep).unicode() >= u'5';
-    QString kept = digits.left(keep);
+    const bool up = digits[keep] >= '5';
+    digits.resize(keep);
     if (up) {
-        int i = kept.size() - 1;
+        qsizetype i = keep - 1;
         for (; i >= 0; --i) {
-            if (kept[i] == u'9') {
-                kept[i] = u'0';
+            if (digits[i] == '9') {
+                digits[i] = '0';
             } else {
-                kept[i] = QChar(kept[i].unicode() + 1);
+                ++digits[i];
                 break;
             }
         }
         if (i < 0) {
-            kept.prepend(u'1');
+            digits.insert(digits.begin(), '1');
             ++pointPos;
         }
     }
-    intPart = kept.left(pointPos);
-    fracPart = kept.mid(pointPos);
+    r.pointPos = pointPos;
+    return r;
 }
 
-QString applyPicture(double absValue, const Picture& pic, const QLocale& locale, bool* roundsToZero) {
-    QString intPart, fracPart;
-    roundDecimal(absValue, pic.decMax, intPart, fracPart);
-    *roundsToZero = true;
-    for (QChar d : intPart + fracPart)
-        if (d != u'0')
-            *roundsToZero = false;
-    while (fracPart.size() > pic.decZeros && fracPart.endsWith(u'0'))
-        fracPart.chop(1);
-    int lead = 0;
-    while (lead < intPart.size() && intPart[lead] == u'0')
+QString applyPicture(double absValue, const Picture& pic, const Separators& sep, bool* roundsToZero) {
+    const RoundedDigits r = roundDecimal(absValue, pic.decMax);
+    const char* digits = r.digits.data();
+    *roundsToZero = std::all_of(r.digits.begin(), r.digits.end(), [](char d) { return d == '0'; });
+    // Decimals: the significant ones, at least decZeros.
+    qsizetype fracEnd = r.digits.size();
+    while (fracEnd - r.pointPos > pic.decZeros && digits[fracEnd - 1] == '0')
+        --fracEnd;
+    // Integer digits without leading zeros, padded to intZeros.
+    qsizetype lead = 0;
+    while (lead < r.pointPos && digits[lead] == '0')
         ++lead;
-    intPart = intPart.mid(lead);
-    if (intPart.size() < pic.intZeros)
-        intPart.prepend(QString(pic.intZeros - intPart.size(), u'0'));
-    if (pic.grouping && intPart.size() > 3) {
-        const QString sep = locale.groupSeparator();
-        QString grouped;
-        const int n = int(intPart.size());
-        for (int i = 0; i < n; ++i) {
-            if (i > 0 && (n - i) % 3 == 0)
-                grouped += sep;
-            grouped += intPart[i];
-        }
-        intPart = grouped;
+    const qsizetype intDigits = r.pointPos - lead;
+    const qsizetype padding = std::max<qsizetype>(0, pic.intZeros - intDigits);
+    const qsizetype n = intDigits + padding;
+
+    QString out;
+    out.reserve(pic.prefix.size() + n + n / 3 * sep.group.size() + sep.point.size() + fracEnd - r.pointPos +
+                pic.suffix.size());
+    out += pic.prefix;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (pic.grouping && n > 3 && i > 0 && (n - i) % 3 == 0)
+            out += sep.group;
+        out += QLatin1Char(i < padding ? '0' : digits[lead + i - padding]);
     }
-    QString number = intPart;
-    if (!fracPart.isEmpty())
-        number += locale.decimalPoint() + fracPart;
-    return pic.prefix + number + pic.suffix;
+    if (fracEnd > r.pointPos) {
+        out += sep.point;
+        out += QLatin1String(digits + r.pointPos, fracEnd - r.pointPos);
+    }
+    out += pic.suffix;
+    return out;
 }
 
 QString plainNumber(double v, const QLocale& locale) {
@@ -195,19 +248,19 @@ QString plainNumber(double v, const QLocale& locale) {
 QString formatNumber(double value, const QString& picture, const QLocale& locale) {
     if (picture.isEmpty())
         return plainNumber(value, locale);
-    const QStringList sections = splitSections(picture);
+    const NumberPicture& pic = numberPicture(picture);
+    const Separators& sep = separatorsOf(locale);
     const bool negative = value < 0;
     bool zero = false;
-    if (negative && sections.size() >= 2 && !sections[1].isEmpty()) {
-        const QString neg = applyPicture(-value, parsePicture(sections[1]), locale, &zero);
+    if (negative && pic.negative) {
+        const QString neg = applyPicture(-value, *pic.negative, sep, &zero);
         if (!zero)
             return neg;
     }
-    const Picture positive = parsePicture(sections[0]);
-    QString text = applyPicture(std::fabs(value), positive, locale, &zero);
-    if (zero && sections.size() >= 3 && !sections[2].isEmpty()) {
+    QString text = applyPicture(std::fabs(value), pic.positive, sep, &zero);
+    if (zero && pic.zero) {
         bool dummy = false;
-        return applyPicture(0.0, parsePicture(sections[2]), locale, &dummy);
+        return applyPicture(0.0, *pic.zero, sep, &dummy);
     }
     if (negative && !zero)
         text.prepend(u'-');
