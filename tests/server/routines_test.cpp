@@ -19,33 +19,24 @@ std::string d(const char* iso) {
 // 100.00 on 25/02, cancellation 0.75 on 28/02.
 TEST(RoutinesTest, OpenValueOfTitlesAtADate) {
     Connection c;
-    c.exec("INSERT INTO \"vorta_fin.titulo_receber\" (sequencial_titulo_receber, codigo_empresa, origem, "
-           "data_emissao, valor)"
-           " VALUES (1, 1, 'F', " +
-           d("2026-01-10") + ", 1000.00)");
-    c.exec("INSERT INTO \"vorta_fin.recebimento_titulo\" (sequencial_titulo_receber, data, valor_bruto, "
-           "valor_liquido)"
-           " VALUES (1, " +
-           d("2026-02-05 15:00") + ", 300.10, 290.00)");
-    c.exec("INSERT INTO \"vorta_fin.recebimento_fatura\" (sequencial_titulo_receber, data, valor_bruto)"
-           " VALUES (1, " +
-           d("2026-03-01") + ", 200.20)");
-    c.exec("INSERT INTO \"vorta_fin.baixa_titulo_receber\" (sequencial_titulo_receber, data, valor)"
-           " VALUES (1, " +
-           d("2026-03-15") + ", 99.99)");
-    c.exec("INSERT INTO \"vorta_fin.titulo_pagar\" (sequencial_titulo_pagar, codigo_empresa, origem, "
-           "data_emissao, valor)"
-           " VALUES (5, 1, 'M', " +
-           d("2026-01-02") + ", 750.00)");
-    c.exec("INSERT INTO \"vorta_fin.pagamento_titulo\" (sequencial_titulo_pagar, data, valor_bruto)"
-           " VALUES (5, " +
-           d("2026-01-20") + ", 250.25)");
-    c.exec("INSERT INTO \"vorta_fin.pagamento_fatura\" (sequencial_titulo_pagar, data, valor_bruto)"
-           " VALUES (5, " +
-           d("2026-02-25") + ", 100.00)");
-    c.exec("INSERT INTO \"vorta_fin.baixa_titulo_pagar\" (sequencial_titulo_pagar, data, valor)"
-           " VALUES (5, " +
-           d("2026-02-28") + ", 0.75)");
+    c.exec(R"(
+        INSERT INTO "vorta_fin.titulo_receber" (sequencial_titulo_receber, codigo_empresa, origem, data_emissao, valor)
+            VALUES (1, 1, 'F', julianday('2026-01-10'), 1000.00);
+        INSERT INTO "vorta_fin.recebimento_titulo" (sequencial_titulo_receber, data, valor_bruto, valor_liquido)
+            VALUES (1, julianday('2026-02-05 15:00'), 300.10, 290.00);
+        INSERT INTO "vorta_fin.recebimento_fatura" (sequencial_titulo_receber, data, valor_bruto)
+            VALUES (1, julianday('2026-03-01'), 200.20);
+        INSERT INTO "vorta_fin.baixa_titulo_receber" (sequencial_titulo_receber, data, valor)
+            VALUES (1, julianday('2026-03-15'), 99.99);
+        INSERT INTO "vorta_fin.titulo_pagar" (sequencial_titulo_pagar, codigo_empresa, origem, data_emissao, valor)
+            VALUES (5, 1, 'M', julianday('2026-01-02'), 750.00);
+        INSERT INTO "vorta_fin.pagamento_titulo" (sequencial_titulo_pagar, data, valor_bruto)
+            VALUES (5, julianday('2026-01-20'), 250.25);
+        INSERT INTO "vorta_fin.pagamento_fatura" (sequencial_titulo_pagar, data, valor_bruto)
+            VALUES (5, julianday('2026-02-25'), 100.00);
+        INSERT INTO "vorta_fin.baixa_titulo_pagar" (sequencial_titulo_pagar, data, valor)
+            VALUES (5, julianday('2026-02-28'), 0.75);
+    )");
 
     const struct {
         const char* function;
@@ -81,17 +72,17 @@ TEST(RoutinesTest, OpenValueOfTitlesAtADate) {
 // credit of 10.00. The daily totals follow the movements, also when one changes or goes away.
 TEST(RoutinesTest, BankBalanceBeforeADate) {
     Connection c;
-    c.exec("INSERT INTO \"vorta_fin.especie_movimento\" VALUES (1, 'Credito', 'C'), (2, 'Debito', 'D')");
-    c.exec("INSERT INTO \"vorta_fin.conta_corrente\" (sequencial_conta_corrente, codigo_empresa, "
-           "saldo_inicial) VALUES (10, 1, 500), (11, 1, 0)");
-    c.exec("INSERT INTO \"vorta_fin.movimento_bancario\" (sequencial_movimento_bancario, "
-           "sequencial_conta_corrente,"
-           " codigo_especie_movimento, data, valor) VALUES"
-           " (1, 10, 1, " +
-           d("2026-01-05") + ", 100.10), (2, 10, 2, " + d("2026-01-05 15:00") +
-           ", 30.05),"
-           " (3, 10, 1, " +
-           d("2026-01-06") + ", 10.00), (4, 11, 1, " + d("2026-01-01") + ", 999)");
+    c.exec(R"(
+        INSERT INTO "vorta_fin.especie_movimento" VALUES (1, 'Credito', 'C'), (2, 'Debito', 'D');
+        INSERT INTO "vorta_fin.conta_corrente" (sequencial_conta_corrente, codigo_empresa, saldo_inicial)
+            VALUES (10, 1, 500), (11, 1, 0);
+        INSERT INTO "vorta_fin.movimento_bancario"
+            (sequencial_movimento_bancario, sequencial_conta_corrente, codigo_especie_movimento, data, valor)
+            VALUES (1, 10, 1, julianday('2026-01-05'), 100.10),
+                   (2, 10, 2, julianday('2026-01-05 15:00'), 30.05),
+                   (3, 10, 1, julianday('2026-01-06'), 10.00),
+                   (4, 11, 1, julianday('2026-01-01'), 999);
+    )");
     auto balance = [&](const char* date) {
         return c.number("SELECT \"vorta_fin.saldo_anterior\"(10, " + d(date) + ")");
     };
@@ -123,30 +114,21 @@ TEST(RoutinesTest, BankBalanceBeforeADate) {
 class StockTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        c.exec("INSERT INTO \"vorta_fis.empresa\" (codigo_empresa, razao_social) VALUES (1, 'A'), (2, 'B')");
-        c.exec("INSERT INTO \"vorta_mat.material\" (codigo_material, unidade_estoque) VALUES (7, 'KG'), (9, "
-               "'UN')");
-        c.exec("INSERT INTO \"vorta_mat.almoxarifado\" (codigo_almoxarifado, codigo_empresa, nome)"
-               " VALUES (4, 1, 'CD'), (5, 2, 'FILIAL'), (8, 1, 'LOJA')");
-        c.exec("INSERT INTO \"vorta_mat.movimento_estoque\" (codigo_empresa, codigo_almoxarifado, "
-               "codigo_material, data,"
-               " tipo, quantidade, peso, valor) VALUES"
-               " (1, 4, 7, " +
-               d("2026-01-02") +
-               ", 'E', 10, 100, 1000),"
-               " (1, 8, 7, " +
-               d("2026-01-10") +
-               ", 'E', 10, 100, 1600),"
-               " (1, 4, 7, " +
-               d("2026-01-15 11:00") +
-               ", 'S', 5, 50, 0),"
-               " (1, 4, 7, " +
-               d("2026-01-20") +
-               ", 'E', 5, 50, 850),"
-               " (2, 5, 7, " +
-               d("2026-01-03") + ", 'E', 2, 10, 500)");
-        c.exec("INSERT INTO \"vorta_mat.conversao_unidade\" (codigo_material, unidade, fator) VALUES"
-               " (7, 'SC', 50), (NULL, 'T', 1000), (NULL, 'SC', 60)");
+        c.exec(R"(
+            INSERT INTO "vorta_fis.empresa" (codigo_empresa, razao_social) VALUES (1, 'A'), (2, 'B');
+            INSERT INTO "vorta_mat.material" (codigo_material, unidade_estoque) VALUES (7, 'KG'), (9, 'UN');
+            INSERT INTO "vorta_mat.almoxarifado" (codigo_almoxarifado, codigo_empresa, nome)
+                VALUES (4, 1, 'CD'), (5, 2, 'FILIAL'), (8, 1, 'LOJA');
+            INSERT INTO "vorta_mat.movimento_estoque"
+                (codigo_empresa, codigo_almoxarifado, codigo_material, data, tipo, quantidade, peso, valor)
+                VALUES (1, 4, 7, julianday('2026-01-02'), 'E', 10, 100, 1000),
+                       (1, 8, 7, julianday('2026-01-10'), 'E', 10, 100, 1600),
+                       (1, 4, 7, julianday('2026-01-15 11:00'), 'S', 5, 50, 0),
+                       (1, 4, 7, julianday('2026-01-20'), 'E', 5, 50, 850),
+                       (2, 5, 7, julianday('2026-01-03'), 'E', 2, 10, 500);
+            INSERT INTO "vorta_mat.conversao_unidade" (codigo_material, unidade, fator)
+                VALUES (7, 'SC', 50), (NULL, 'T', 1000), (NULL, 'SC', 60);
+        )");
     }
     Connection c;
 };
@@ -261,28 +243,21 @@ TEST_F(StockTest, ConvertsQuantitiesToTheStockUnit) {
 // Advance 1 reimbursed by receivable 2 (300.00, issued 01/02) received 100.00 on 15/02 and 50.00 on 01/03.
 TEST(RoutinesTest, IndexValuesAndAdvances) {
     Connection c;
-    c.exec("INSERT INTO \"vorta_fin.valor_indice\" VALUES (2, " + d("2026-01-01") + ", 5.10), (2, " +
-           d("2026-02-01") + ", 5.25)");
-    c.exec("INSERT INTO \"vorta_fin.titulo_pagar\" (sequencial_titulo_pagar, codigo_empresa, origem, "
-           "data_emissao, valor)"
-           " VALUES (50, 1, 'A', " +
-           d("2026-01-05") + ", 200.00)");
-    c.exec("INSERT INTO \"vorta_fin.compensacao_adiantamento\" (sequencial_titulo_pagar, data, valor) VALUES"
-           " (50, " +
-           d("2026-02-10") + ", 120.50), (50, " + d("2026-03-10") + ", 79.50)");
-    c.exec("INSERT INTO \"vorta_fin.adiantamento_fornecedor\" (id_adiantamento_fornecedor, "
-           "sequencial_titulo_pagar, valor_adiantamento)"
-           " VALUES (1, 50, 200.00)");
-    c.exec("INSERT INTO \"vorta_fin.titulo_receber\" (sequencial_titulo_receber, codigo_empresa, origem, "
-           "data_emissao, valor)"
-           " VALUES (2, 1, 'D', " +
-           d("2026-02-01") + ", 300.00)");
-    c.exec("INSERT INTO \"vorta_fin.adiantamento_resarcimento\" (id_adiantamento_fornecedor, "
-           "sequencial_titulo_receber) VALUES (1, 2)");
-    c.exec(
-        "INSERT INTO \"vorta_fin.recebimento_titulo\" (sequencial_titulo_receber, data, valor_bruto) VALUES"
-        " (2, " +
-        d("2026-02-15") + ", 100.00), (2, " + d("2026-03-01") + ", 50.00)");
+    c.exec(R"(
+        INSERT INTO "vorta_fin.valor_indice" VALUES (2, julianday('2026-01-01'), 5.10), (2, julianday('2026-02-01'), 5.25);
+        INSERT INTO "vorta_fin.titulo_pagar" (sequencial_titulo_pagar, codigo_empresa, origem, data_emissao, valor)
+            VALUES (50, 1, 'A', julianday('2026-01-05'), 200.00);
+        INSERT INTO "vorta_fin.compensacao_adiantamento" (sequencial_titulo_pagar, data, valor)
+            VALUES (50, julianday('2026-02-10'), 120.50), (50, julianday('2026-03-10'), 79.50);
+        INSERT INTO "vorta_fin.adiantamento_fornecedor" (id_adiantamento_fornecedor, sequencial_titulo_pagar, valor_adiantamento)
+            VALUES (1, 50, 200.00);
+        INSERT INTO "vorta_fin.titulo_receber" (sequencial_titulo_receber, codigo_empresa, origem, data_emissao, valor)
+            VALUES (2, 1, 'D', julianday('2026-02-01'), 300.00);
+        INSERT INTO "vorta_fin.adiantamento_resarcimento" (id_adiantamento_fornecedor, sequencial_titulo_receber)
+            VALUES (1, 2);
+        INSERT INTO "vorta_fin.recebimento_titulo" (sequencial_titulo_receber, data, valor_bruto)
+            VALUES (2, julianday('2026-02-15'), 100.00), (2, julianday('2026-03-01'), 50.00);
+    )");
 
     const struct {
         const char* call;

@@ -70,24 +70,28 @@ TEST(SessionTest, LogonChecksTheSaltedHashAndSetsTheUser) {
     EXPECT_EQ(c.text("SELECT user()"), "NULL");
     EXPECT_EQ(c.text("SELECT \"vorta.permissao_empresa\"(1)"), "0");
 
-    const std::string wrong = c.text("SELECT \"vorta.logon\"('demo', 'errada')");
-    EXPECT_EQ(wrong, "ERROR: ORA-01017: invalid username/password; logon denied");
-    EXPECT_EQ(c.text("SELECT \"vorta.logon\"('nobody', '" + secret + "')").rfind("ERROR: ORA-01017", 0), 0u);
-    EXPECT_EQ(c.text("SELECT \"vorta.logon\"('demo', NULL)").rfind("ERROR: ORA-01017", 0), 0u);
+    const auto logon = [&](const std::string& user, const std::string& password) {
+        return c.text("SELECT \"vorta.logon\"(" + user + ", " + password + ")");
+    };
+    const std::string refused = "ERROR: ORA-01017: invalid username/password; logon denied";
+    EXPECT_EQ(logon("'demo'", "'errada'"), refused);
+    EXPECT_EQ(logon("'nobody'", "'" + secret + "'"), refused);
+    EXPECT_EQ(logon("'demo'", "NULL"), refused);
+    EXPECT_EQ(logon("NULL", "'" + secret + "'"), refused);
 
-    EXPECT_EQ(c.text("SELECT \"vorta.logon\"('Demo', '" + secret + "')"), "1");
+    EXPECT_EQ(logon("'Demo'", "'" + secret + "'"), "1");
     EXPECT_EQ(c.text("SELECT user()"), "DEMO");
     EXPECT_EQ(c.text("SELECT \"vorta.permissao_empresa\"(1)"), "1");
     EXPECT_EQ(c.text("SELECT \"vorta.permissao_empresa\"(2)"), "0");
     EXPECT_EQ(c.text("SELECT \"vorta.permissao_empresa\"(NULL)"), "0");
 
     // A failed logon leaves the session without a user.
-    EXPECT_EQ(c.text("SELECT \"vorta.logon\"('demo', 'errada')").rfind("ERROR:", 0), 0u);
+    EXPECT_EQ(logon("'demo'", "'errada'"), refused);
     EXPECT_EQ(c.text("SELECT user()"), "NULL");
     EXPECT_EQ(c.text("SELECT \"vorta.permissao_empresa\"(1)"), "0");
 
     c.exec("UPDATE \"vorta.usuario\" SET ativo = 0 WHERE usuario = 'DEMO'");
-    EXPECT_EQ(c.text("SELECT \"vorta.logon\"('demo', '" + secret + "')").rfind("ERROR: ORA-01017", 0), 0u);
+    EXPECT_EQ(logon("'demo'", "'" + secret + "'"), refused);
 }
 
 TEST(SessionTest, RoleIsEnabledOnlyWithItsPassword) {
@@ -159,7 +163,8 @@ TEST(SessionTest, LoadableExtensionInstallsTheSameObjects) {
     ASSERT_EQ(sqlite3_prepare_v2(
                   db,
                   "SELECT \"vorta.pkg_vorta.set_empresa\"(4), \"vorta.pkg_vorta.get_empresa\"(),"
-                  " round(-2.675, 2), to_char(3, '00'), (SELECT count(*) FROM \"vorta.vorta_session\")",
+                  " round(-2.675, 2), to_char(3, '00'), (SELECT count(*) FROM \"vorta.vorta_session\"),"
+                  " 'ABC' LIKE 'abc'",
                   -1, &st, nullptr),
               SQLITE_OK)
         << sqlite3_errmsg(db);
@@ -168,6 +173,7 @@ TEST(SessionTest, LoadableExtensionInstallsTheSameObjects) {
     EXPECT_DOUBLE_EQ(sqlite3_column_double(st, 2), -2.68);
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)), " 03");
     EXPECT_EQ(sqlite3_column_int(st, 4), 0);
+    EXPECT_EQ(sqlite3_column_int(st, 5), 0) << "LIKE tells upper from lower case";
     sqlite3_finalize(st);
     sqlite3_close(db);
 }
