@@ -211,6 +211,23 @@ std::optional<std::string> formatDate(double jd, std::string_view fmtIn) {
     return out;
 }
 
+namespace {
+
+// The server's local clock, to the second.
+CivilTime localNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    CivilTime t;
+    t.year = local.tm_year + 1900;
+    t.month = local.tm_mon + 1;
+    t.day = local.tm_mday;
+    t.hour = local.tm_hour;
+    t.minute = local.tm_min;
+    t.second = local.tm_sec;
+    return t;
+}
+
 // Elements read as up to two digits into one field, with the field's range and Oracle's error outside it.
 struct TwoDigitField {
     const char* element;
@@ -228,19 +245,19 @@ constexpr TwoDigitField kTwoDigitFields[] = {
     {"SS", 0, 59, &CivilTime::second, "ORA-01852: seconds must be between 0 and 59"},
 };
 
+} // namespace
+
 std::optional<double> parseDate(std::string_view text, std::string_view fmtIn, std::string* error) {
     auto fail = [&](const char* msg) -> std::optional<double> {
         if (error)
             *error = msg;
         return std::nullopt;
     };
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    // Year and month the model leaves out are the current ones.
     CivilTime t;
-    t.year = local.tm_year + 1900;
-    t.month = local.tm_mon + 1;
-    t.day = 1;
+    const CivilTime now = localNow();
+    t.year = now.year;
+    t.month = now.month;
     bool pm = false, meridian = false;
     const std::string up = upper(fmtIn);
     const std::string utext = upper(text);
@@ -298,7 +315,7 @@ std::optional<double> parseDate(std::string_view text, std::string_view fmtIn, s
         } else if (e == "YY" || e == "RR") {
             if (!readInt(4, v))
                 return fail("ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
-            const int century = (local.tm_year + 1900) / 100 * 100;
+            const int century = now.year / 100 * 100;
             if (v >= 100)
                 t.year = v;
             else if (e == "RR")
@@ -407,17 +424,7 @@ double monthsBetween(double a, double b) {
 }
 
 double nowJulian() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    CivilTime t;
-    t.year = local.tm_year + 1900;
-    t.month = local.tm_mon + 1;
-    t.day = local.tm_mday;
-    t.hour = local.tm_hour;
-    t.minute = local.tm_min;
-    t.second = local.tm_sec;
-    return toJulian(t);
+    return toJulian(localNow());
 }
 
 } // namespace vorta::server

@@ -67,6 +67,9 @@ TEST(OraDateTest, ParsesDatesAndRejectsImpossibleOnes) {
         {"29/02/2024", "DD/MM/YYYY", "2024-02-29"},
         {"01/01/49", "DD/MM/RR", "2049-01-01"},
         {"01/01/50", "DD/MM/RR", "1950-01-01"},
+        {"05/03/26", "DD/MM/YY", "2026-03-05"}, // the current century
+        {"03/2026", "MM/YYYY", "2026-03-01"},   // a day left out is the first
+        {"05/03/2026 02:30 PM", "DD/MM/YYYY HH:MI AM", "2026-03-05 14:30"},
     };
     for (const auto& c : good) {
         std::string error;
