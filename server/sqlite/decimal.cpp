@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 namespace vorta::server {
 
@@ -18,6 +20,15 @@ struct Decimal {
     std::string digits; // empty for zero
     int point = 0;      // digits before the decimal point (may be negative or above size)
 };
+
+// Drops the zeros after the last significant digit; zero has no sign.
+Decimal withoutTrailingZeros(Decimal d) {
+    while (!d.digits.empty() && d.digits.back() == '0')
+        d.digits.pop_back();
+    if (d.digits.empty())
+        d.negative = false;
+    return d;
+}
 
 Decimal toDecimal(double x) {
     Decimal d;
@@ -35,11 +46,7 @@ Decimal toDecimal(double x) {
             d.digits.push_back(*p);
     const int e = std::atoi(p + 1);
     d.point = e + 1;
-    while (!d.digits.empty() && d.digits.back() == '0')
-        d.digits.pop_back();
-    if (d.digits.empty())
-        d.negative = false;
-    return d;
+    return withoutTrailingZeros(std::move(d));
 }
 
 double fromDecimal(const Decimal& d) {
@@ -86,11 +93,7 @@ Decimal cut(Decimal d, int n, bool roundHalfUp) {
             ++d.digits[static_cast<size_t>(i)];
         }
     }
-    while (!d.digits.empty() && d.digits.back() == '0')
-        d.digits.pop_back();
-    if (d.digits.empty())
-        d.negative = false;
-    return d;
+    return withoutTrailingZeros(std::move(d));
 }
 
 // Integer and fraction digit strings of d, the fraction padded or cut to `decimals` places.
