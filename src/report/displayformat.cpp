@@ -218,21 +218,24 @@ QString applyPicture(double absValue, const Picture& pic, const Separators& sep,
     const qsizetype padding = std::max<qsizetype>(0, pic.intZeros - intDigits);
     const qsizetype n = intDigits + padding;
 
-    QString out;
-    out.reserve(pic.prefix.size() + n + n / 3 * sep.group.size() + sep.point.size() + fracEnd - r.pointPos +
-                pic.suffix.size());
-    out += pic.prefix;
+    // Written into one buffer, made a string once.
+    QVarLengthArray<char16_t, 64> out;
+    const auto put = [&out](const QString& s) {
+        out.append(reinterpret_cast<const char16_t*>(s.utf16()), s.size());
+    };
+    put(pic.prefix);
     for (qsizetype i = 0; i < n; ++i) {
         if (pic.grouping && n > 3 && i > 0 && (n - i) % 3 == 0)
-            out += sep.group;
-        out += QLatin1Char(i < padding ? '0' : digits[lead + i - padding]);
+            put(sep.group);
+        out.append(i < padding ? u'0' : char16_t(digits[lead + i - padding]));
     }
     if (fracEnd > r.pointPos) {
-        out += sep.point;
-        out += QLatin1String(digits + r.pointPos, fracEnd - r.pointPos);
+        put(sep.point);
+        for (qsizetype i = r.pointPos; i < fracEnd; ++i)
+            out.append(char16_t(digits[i]));
     }
-    out += pic.suffix;
-    return out;
+    put(pic.suffix);
+    return QString(reinterpret_cast<const QChar*>(out.constData()), out.size());
 }
 
 QString plainNumber(double v, const QLocale& locale) {

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QTextLayout>
 #include <algorithm>
+#include <memory>
 
 namespace ctb::report {
 
@@ -43,29 +44,41 @@ QFont makeFont(const FontSpec& spec) {
     return font;
 }
 
-const QFontMetricsF& metricsFor(const FontSpec& spec) {
-    static std::map<std::tuple<QString, double, bool, bool>, QFontMetricsF> cache;
-    const auto key = std::make_tuple(spec.family, spec.pointSize, spec.bold, spec.italic);
-    auto it = cache.find(key);
-    if (it == cache.end())
-        it = cache.emplace(key, QFontMetricsF(makeFont(spec), &measureDevice())).first;
-    return it->second;
-}
-
 constexpr double pxToMm(double px) {
     return px * kMmPerInch / kMeasureDpi;
+}
+
+// A font's metrics at the measuring resolution, with the line height and ascent every text asks for.
+struct MeasuredFont {
+    FontSpec spec;
+    QFontMetricsF metrics;
+    double lineHeightMm;
+    double ascentMm;
+    explicit MeasuredFont(const FontSpec& f)
+        : spec(f), metrics(makeFont(f), &measureDevice()), lineHeightMm(pxToMm(metrics.lineSpacing())),
+          ascentMm(pxToMm(metrics.ascent())) {}
+};
+
+// A report uses a handful of fonts, each measured once per thread.
+const MeasuredFont& metricsFor(const FontSpec& spec) {
+    thread_local std::vector<std::unique_ptr<MeasuredFont>> cache;
+    for (const auto& font : cache)
+        if (font->spec == spec)
+            return *font;
+    cache.push_back(std::make_unique<MeasuredFont>(spec));
+    return *cache.back();
 }
 
 } // namespace
 
 double TextMeasure::lineHeightMm(const FontSpec& font) {
-    return pxToMm(metricsFor(font).lineSpacing());
+    return metricsFor(font).lineHeightMm;
 }
 double TextMeasure::ascentMm(const FontSpec& font) {
-    return pxToMm(metricsFor(font).ascent());
+    return metricsFor(font).ascentMm;
 }
 double TextMeasure::widthMm(const FontSpec& font, const QString& text) {
-    return pxToMm(metricsFor(font).horizontalAdvance(text));
+    return pxToMm(metricsFor(font).metrics.horizontalAdvance(text));
 }
 
 QStringList TextMeasure::wrap(const FontSpec& font, const QString& text, double widthMm) {
