@@ -217,6 +217,7 @@ int main(int argc, char** argv) {
         report.Print();
         const double pdfSeconds = timer.nsecsElapsed() / 1e9;
         const double pdfCpu = cpuSeconds() - cpu;
+        const double pdfPeak = peakMiB(); // the PDF run alone: nothing before it held pages
         cpu = cpuSeconds();
 
         // 2. Generation alone into the page model.
@@ -254,9 +255,9 @@ int main(int argc, char** argv) {
         }
 
         std::printf("rows=%d columns=%d pdf_bytes=%lld screen_s=%.3f model_cpu_s=%.3f pdf_cpu_s=%.3f "
-                    "pages_per_s_model=%.0f pages_per_s_pdf=%.0f\n",
+                    "pages_per_s_model=%.0f pages_per_s_pdf=%.0f pdf_peak_mib=%.1f\n",
                     rows, kColumns, static_cast<long long>(QFileInfo(pdfPath).size()), screenSeconds,
-                    modelCpu, pdfCpu, pages / modelSeconds, pages / pdfSeconds);
+                    modelCpu, pdfCpu, pages / modelSeconds, pages / pdfSeconds, pdfPeak);
         std::printf("report-bench: pages=%d model_s=%.3f pdf_s=%.3f first_page_ms=%.1f peak_mib=%.1f\n",
                     pages, modelSeconds, pdfSeconds, firstPageMs, peakMiB());
         return 0;

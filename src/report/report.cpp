@@ -139,16 +139,24 @@ void TppReport::Cancel() {
 }
 
 report::PageModel TppReport::generate() {
-    if (m_generating)
-        throw Error(QStringLiteral("O relatório já está sendo gerado."));
     report::PageModel model;
     model.documentName = m_definition->documentName;
-    m_generating = true;
-    m_cancel = false;
-    report::Generator generator(*this, [&](report::Page&& page, const QVector<QImage>& images) {
+    generatePages([&](report::Page&& page, const QVector<QImage>& images) {
         model.images = images;
         model.pages.append(std::move(page));
-        emit pageReady(model.pageCount());
+    });
+    return model;
+}
+
+void TppReport::generatePages(const std::function<void(report::Page&&, const QVector<QImage>&)>& consume) {
+    if (m_generating)
+        throw Error(QStringLiteral("O relatório já está sendo gerado."));
+    m_generating = true;
+    m_cancel = false;
+    int pages = 0;
+    report::Generator generator(*this, [&](report::Page&& page, const QVector<QImage>& images) {
+        consume(std::move(page), images);
+        emit pageReady(++pages);
     });
     m_active = &generator;
     try {
@@ -161,9 +169,8 @@ report::PageModel TppReport::generate() {
     }
     m_active = nullptr;
     m_generating = false;
-    setStatus(QStringLiteral("Concluído: %1 página(s)").arg(model.pageCount()));
+    setStatus(QStringLiteral("Concluído: %1 página(s)").arg(pages));
     emit generationFinished();
-    return model;
 }
 
 void TppReport::PrintToDevices() {
@@ -217,8 +224,7 @@ void TppReport::Print() {
     if (DeviceType == dtPDFFile) {
         if (TextFileName.isEmpty())
             throw Error(QStringLiteral("Informe o nome do arquivo PDF."));
-        const report::PageModel model = generate();
-        writePdf(model, TextFileName);
+        writePdf(TextFileName);
         return;
     }
     if (DeviceType == dtArchive) {
@@ -289,8 +295,9 @@ void TppReport::printModel(const report::PageModel& model, QWidget* parent) {
     setStatus(QStringLiteral("Impressão concluída: %1 página(s)").arg(last - first + 1));
 }
 
-void TppReport::writePdf(const report::PageModel& model, const QString& fileName) {
-    // Written beside the target and renamed into place only when complete.
+void TppReport::writePdf(const QString& fileName) {
+    // Written beside the target and renamed into place only when complete: a run that fails while
+    // generating leaves an existing file as it was.
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw Error(
@@ -304,12 +311,19 @@ void TppReport::writePdf(const report::PageModel& model, const QString& fileName
         QPainter painter;
         if (!painter.begin(&writer))
             throw Error(QStringLiteral("Não foi possível gerar o arquivo PDF \"%1\".").arg(fileName));
-        report::PagePainter pages(painter, model, writer.resolution() / report::kMmPerInch);
-        for (int page = 0; page < model.pageCount(); ++page) {
-            if (page > 0 && !writer.newPage())
-                throw Error(QStringLiteral("Falha ao gravar a página %1 do PDF.").arg(page + 1));
-            pages.paint(page);
-        }
+        // The page painter paints the one page held here; the images are shared by all pages.
+        report::PageModel current;
+        report::PagePainter pages(painter, current, writer.resolution() / report::kMmPerInch);
+        int written = 0;
+        generatePages([&](report::Page&& page, const QVector<QImage>& images) {
+            if (written > 0 && !writer.newPage())
+                throw Error(QStringLiteral("Falha ao gravar a página %1 do PDF.").arg(written + 1));
+            current.images = images;
+            current.pages.clear();
+            current.pages.append(std::move(page));
+            pages.paint(0);
+            ++written;
+        });
         painter.end();
     }
     if (file.error() != QFileDevice::NoError || !file.commit())

@@ -94,8 +94,12 @@ private:
     friend class report::Generator;
     void setStatus(const QString& status);
     void fireEvent(const QString& eventName);
+    // Generates the report, handing each page to `consume` as soon as it is complete.
+    void generatePages(const std::function<void(report::Page&&, const QVector<QImage>&)>& consume);
     void printModel(const report::PageModel& model, QWidget* parent);
-    void writePdf(const report::PageModel& model, const QString& fileName);
+    // Generates the report straight into a PDF file: each page is written as soon as it is complete
+    // and not kept afterwards.
+    void writePdf(const QString& fileName);
 
     std::unique_ptr<report::ReportDefinition> m_definition;
     std::map<QString, std::shared_ptr<report::DataSource>> m_sources;
