@@ -106,6 +106,23 @@ TEST(ReportDevices, FailedRunLeavesAnExistingFileUntouched) {
     EXPECT_EQ(readAll(path), "conteudo anterior");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"existente.pdf"}); // no temporary left
 
+    // Pages go to the file while the report is generated: a failure after several pages were written
+    // still leaves the existing file as it was.
+    auto late = sampleReport(200);
+    late->bandNamed("ppDetailBand").beforePrint = "DetailBeforePrint";
+    int lines = 0;
+    late->bindEvent("DetailBeforePrint", [&] {
+        if (++lines == 150)
+            throw ctb::Error("falha no meio do relatório");
+    });
+    late->DeviceType = TppReport::dtPDFFile;
+    late->TextFileName = path;
+    EXPECT_THROW(late->Print(), ctb::Error);
+    EXPECT_EQ(lines, 150);
+    EXPECT_FALSE(late->isGenerating());
+    EXPECT_EQ(readAll(path), "conteudo anterior");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"existente.pdf"});
+
     // A folder that does not exist: an error, not a silent success.
     auto ok = sampleReport(5);
     ok->DeviceType = TppReport::dtPDFFile;
