@@ -120,6 +120,9 @@ struct PagePainter::State {
         run.setGlyphIndexes(glyphs);
         run.setPositions(positions);
         painter.drawGlyphRun(QPointF(0, 0), run);
+        // The run lets go of the lists, so they keep their capacity for the next one.
+        run.setGlyphIndexes({});
+        run.setPositions({});
         glyphs.resize(0);
         positions.resize(0);
     }
