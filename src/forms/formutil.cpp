@@ -1,5 +1,7 @@
 #include "forms/formutil.h"
 
+#include "report/report.h"
+
 #include "forms/dialogservice.h"
 #include "forms/guard.h"
 
@@ -122,8 +124,7 @@ QWidget* makeDivider(const QString& name, int width, QWidget* parent) {
 }
 
 QPrinter& modulePrinter() {
-    static QPrinter printer(QPrinter::HighResolution);
-    return printer;
+    return report::sharedPrinter();
 }
 
 bool PrintDialogSetup::Execute(QWidget* parent) const {

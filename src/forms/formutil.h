@@ -48,8 +48,8 @@ QWidget* makeDivider(const QString& name, int width, QWidget* parent);
 QFont buttonFont();
 QFont moduleFont();
 
-// The printer every print of the module uses unless a report names another; the printer set-up
-// dialog changes it.
+// The printer every report of the module prints on (the engine's shared printer); the printer set-up
+// dialog changes it for the prints that follow.
 QPrinter& modulePrinter();
 
 // The printer selection dialog: runs through the dialog service on the module printer.

@@ -63,10 +63,13 @@ void TppReport::setDefinition(std::unique_ptr<report::ReportDefinition> definiti
         ArchiveFileName = expandFolders(m_definition->output.archiveFileName);
 }
 
+QPrinter& report::sharedPrinter() {
+    static QPrinter printer(QPrinter::HighResolution);
+    return printer;
+}
+
 QPrinter& TppReport::printer() {
-    if (!m_printer)
-        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    return *m_printer;
+    return report::sharedPrinter();
 }
 
 report::Element* TppReport::element(const QString& name) const {

@@ -21,7 +21,11 @@ namespace ctb {
 
 namespace report {
 class Generator;
-}
+
+// The module's one printer, as the platform's printer object: every report prints on it, and the
+// printer chosen in a print or printer set-up dialog stays chosen for the prints that follow.
+QPrinter& sharedPrinter();
+} // namespace report
 
 class TppReport : public QObject {
     Q_OBJECT
@@ -65,7 +69,8 @@ public:
     report::PageModel generate();
 
     report::ScreenDevice* screenDevice() { return m_screen; }
-    QPrinter& printer(); // settings kept from one print to the next
+    // The printer it prints on: the module's one printer (see report::sharedPrinter()).
+    QPrinter& printer();
 
     // Lookups by name across the report and its subreports: nullptr when absent...
     report::Element* element(const QString& name) const;
@@ -105,7 +110,6 @@ private:
     std::map<QString, std::shared_ptr<report::DataSource>> m_sources;
     std::map<QString, std::function<void()>> m_events;
     report::ScreenDevice* m_screen = nullptr;
-    std::unique_ptr<QPrinter> m_printer;
     report::Generator* m_active = nullptr;
     bool m_generating = false;
     bool m_cancel = false;

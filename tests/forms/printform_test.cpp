@@ -151,6 +151,9 @@ TEST_F(PrintForm, ConfigureRunsThePrintDialogOnTheModulePrinter) {
     EXPECT_EQ(request.printer, &modulePrinter());
     EXPECT_EQ(request.parent, form.get());
     EXPECT_TRUE(request.options.testFlag(QAbstractPrintDialog::PrintPageRange));
+    // the printer chosen there is the one the reports print on afterwards
+    TppReport report;
+    EXPECT_EQ(&report.printer(), &modulePrinter());
 }
 
 TEST(PrintFormBase, WithoutAReportHandlerTheButtonsDoNothingAndSairCloses) {
