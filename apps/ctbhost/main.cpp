@@ -232,6 +232,10 @@ int main(int argc, char** argv) {
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
+    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
+        printUsage();
+        return 0;
+    }
     const std::optional<Options> options = parse(args);
     if (!options) {
         printUsage();
