@@ -361,15 +361,21 @@ void runStatement(QSqlQuery& q, const SqlStatement& statement, const SqlDialect&
         throw Error(engineErrorText(q.lastError()));
 }
 
+// The query's text in the engine's dialect; a text with no statement at all is an error.
+SqlTranslation translateForEngine(TDatabase& db, const QStringList& sql) {
+    SqlTranslation translation = db.dialect().translate(sql.join(QLatin1Char('\n')));
+    if (translation.statements.isEmpty())
+        throw Error(QStringLiteral("Nenhum comando SQL para executar."));
+    return translation;
+}
+
 } // namespace
 
 void TQuery::open() {
     close();
     TDatabase& db = database();
     QSqlDatabase connection = db.connection();
-    const SqlTranslation translation = db.dialect().translate(m_sql.join(QLatin1Char('\n')));
-    if (translation.statements.isEmpty())
-        throw Error(QStringLiteral("Nenhum comando SQL para executar."));
+    const SqlTranslation translation = translateForEngine(db, m_sql);
 
     std::vector<QVector<QVariant>> rows;
     std::vector<TField> fields;
@@ -435,9 +441,7 @@ void TQuery::execSQL() {
     close();
     TDatabase& db = database();
     QSqlDatabase connection = db.connection();
-    const SqlTranslation translation = db.dialect().translate(m_sql.join(QLatin1Char('\n')));
-    if (translation.statements.isEmpty())
-        throw Error(QStringLiteral("Nenhum comando SQL para executar."));
+    const SqlTranslation translation = translateForEngine(db, m_sql);
     int affected = 0;
     QSqlQuery q(connection);
     // A block is all or nothing, as on the ERP server: its statements run under one savepoint.
