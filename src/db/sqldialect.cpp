@@ -305,50 +305,48 @@ qsizetype previousSignificant(const Tokens& tokens, qsizetype before) {
     return -1;
 }
 
-// Index of the "(" matching the ")" at `close`, or -1.
-qsizetype matchingOpen(const Tokens& tokens, qsizetype close) {
+// Index of the token that balances the one at `from`, scanning in direction `step` (+1 or -1): a token
+// for which `deeper` holds opens a level in that direction, one for which `shallower` holds closes it.
+// -1 when the text ends first.
+template <class Deeper, class Shallower>
+qsizetype balancing(const Tokens& tokens, qsizetype from, int step, Deeper deeper, Shallower shallower) {
     int depth = 0;
-    for (qsizetype i = close; i >= 0; --i) {
-        if (isSymbol(tokens[i], ")"))
+    for (qsizetype i = from; i >= 0 && i < tokens.size(); i += step) {
+        if (deeper(tokens[i]))
             ++depth;
-        else if (isSymbol(tokens[i], "(") && --depth == 0)
+        else if (shallower(tokens[i]) && --depth == 0)
             return i;
     }
     return -1;
 }
 
-// Index of the ")" matching the "(" at `open`, or -1.
+bool isOpenParen(const SqlToken& t) {
+    return isSymbol(t, "(");
+}
+bool isCloseParen(const SqlToken& t) {
+    return isSymbol(t, ")");
+}
+bool isCase(const SqlToken& t) {
+    return isWord(t, "case");
+}
+bool isEnd(const SqlToken& t) {
+    return isWord(t, "end");
+}
+
+// The "(" matching the ")" at `close`, and the other way round.
+qsizetype matchingOpen(const Tokens& tokens, qsizetype close) {
+    return balancing(tokens, close, -1, isCloseParen, isOpenParen);
+}
 qsizetype matchingClose(const Tokens& tokens, qsizetype open) {
-    int depth = 0;
-    for (qsizetype i = open; i < tokens.size(); ++i) {
-        if (isSymbol(tokens[i], "("))
-            ++depth;
-        else if (isSymbol(tokens[i], ")") && --depth == 0)
-            return i;
-    }
-    return -1;
+    return balancing(tokens, open, +1, isOpenParen, isCloseParen);
 }
 
 // CASE ... END pairs, scanning in either direction.
 qsizetype matchingCase(const Tokens& tokens, qsizetype end) {
-    int depth = 0;
-    for (qsizetype i = end; i >= 0; --i) {
-        if (isWord(tokens[i], "end"))
-            ++depth;
-        else if (isWord(tokens[i], "case") && --depth == 0)
-            return i;
-    }
-    return -1;
+    return balancing(tokens, end, -1, isEnd, isCase);
 }
 qsizetype matchingEnd(const Tokens& tokens, qsizetype caseAt) {
-    int depth = 0;
-    for (qsizetype i = caseAt; i < tokens.size(); ++i) {
-        if (isWord(tokens[i], "case"))
-            ++depth;
-        else if (isWord(tokens[i], "end") && --depth == 0)
-            return i;
-    }
-    return -1;
+    return balancing(tokens, caseAt, +1, isCase, isEnd);
 }
 
 bool isNameToken(const SqlToken& t) {
