@@ -110,4 +110,4 @@ select pct.codigo_empenho,
                            and n.data_entrada between :data_inicial and :data_final
                        ) x
                  group by x.codigo_objeto_custo, x.descricao_objeto_custo, x.conta, x.descricao) lin) pct
- order by pct.codigo_objeto_custo, pct.descricao_objeto_custo, pct.codigo_empenho, pct.conta_contabil
+ order by pct.codigo_objeto_custo nulls last, pct.descricao_objeto_custo, pct.codigo_empenho, pct.conta_contabil

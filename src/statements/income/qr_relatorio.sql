@@ -174,4 +174,4 @@ select mov.codigo_familia,
                     or sum(decode(ns.nota_saida, null, t.valor, (t.valor * (inf.total_item / ns.valor_total)))) <> 0
                ) u
          group by u.codigo_familia, u.codigo_grupo, u.nome_grupo) mov
- order by mov.codigo_familia, mov.codigo_grupo
+ order by mov.codigo_familia nulls last, mov.codigo_grupo nulls last
