@@ -168,10 +168,13 @@ bool writeDemoDatabase(const std::string& path, const DemoOptions& options, std:
         SqlWriter out(temp.db);
         // Nothing here needs crash safety: an unfinished file is removed and never renamed into place.
         out.exec("PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF; PRAGMA foreign_keys=ON;");
+        // The message is read only after the call that fills it.
         char* msg = nullptr;
-        checked(vorta_sqlite_apply_schema(temp.db, &msg), msg, "cannot create the schema");
+        rc = vorta_sqlite_apply_schema(temp.db, &msg);
+        checked(rc, msg, "cannot create the schema");
         msg = nullptr;
-        checked(vorta_sqlite_install(temp.db, &msg), msg, "cannot install the server objects");
+        rc = vorta_sqlite_install(temp.db, &msg);
+        checked(rc, msg, "cannot install the server objects");
 
         out.exec("BEGIN");
         generateDemoRows(out, options, credentials);
