@@ -49,10 +49,8 @@ void printUsage() {
         "       ctbhost demo-db PATH [--scale N]\n"
         "       ctbhost batch [--db PATH]\n"
         "%s"
-        "--language: 1 Portuguese, 2 Spanish, 3 English. The password is read from CTB_PASSWORD, else
-"
-        "from CTB_DB_PASSWORD (which also sets the demo database's password), else the demo default.
-",
+        "--language: 1 Portuguese, 2 Spanish, 3 English. The password is read from CTB_PASSWORD, else\n"
+        "from CTB_DB_PASSWORD (which also sets the demo database's password), else the demo default.\n",
         qPrintable(ctbhost::statementUsage()));
 }
 
