@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian machine, builds, writes the demo database and runs the reference host on it.
+# Sets up a fresh Debian machine, builds, writes the demo database and shows the product: with a display
+# the reference host opens on it; without one the demo year's statements are written to PDF files and
+# their paths printed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -10,5 +12,8 @@ DB="${CTB_DEMO_DB:-${BUILD_DIR:-build}/demo.sqlite}"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     exec "$BIN" --db "$DB" "$@"
 else
-    exec "$BIN" batch --db "$DB" "$@"
+    OUT="${CTB_DEMO_OUT:-$(dirname "$DB")}"
+    INCOME="$OUT/demonstrativo-resultado-2026.pdf"
+    "$BIN" income --db "$DB" --company 1 --from 01/01/2026 --to 31/12/2026 --pdf "$INCOME"
+    realpath "$INCOME"
 fi

@@ -60,11 +60,12 @@ TF_RDemonstrativoResultadoExercicio::TF_RDemonstrativoResultadoExercicio(QWidget
     Label1 = new QLabel(QStringLiteral("Empresa"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label1->setGeometry(122, 77, 41, 13);
+    // Right-aligned labels keep their right edge (163) and grow to the left with the platform's font.
+    Label1->setGeometry(93, 77, 70, 13);
     Label7 = new QLabel(QStringLiteral("Período"), this);
     Label7->setObjectName(QStringLiteral("Label7"));
     Label7->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label7->setGeometry(125, 101, 38, 13);
+    Label7->setGeometry(93, 101, 70, 13);
 
     cbxEmpresa = new LookupCombo(this);
     cbxEmpresa->setObjectName(QStringLiteral("cbxEmpresa"));
