@@ -1,6 +1,8 @@
 #include "host/reportforms.h"
 
+#include "forms/formutil.h"
 #include "host/errors.h"
+#include "statements/balance/rbalancopatrimonialfinanceiro.h"
 
 #include <QMap>
 #include <QWidget>
@@ -45,6 +47,8 @@ void registerBuiltInReportForms() {
     // The statement forms join here as they are built:
     //   "TF_RDemonstrativoResultadoExercicio"  (income statement)
     //   "TF_RBalancoPatrimonialFinanceiro"     (financial balance sheet)
+    registerReportForm(QString::fromLatin1(kBalancoClassName),
+                       [] { return CreateForm<TF_RBalancoPatrimonialFinanceiro>(); });
 }
 
 } // namespace ctb::host
