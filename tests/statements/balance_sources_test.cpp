@@ -540,5 +540,71 @@ insert into "vorta_fin.custo_titulo_pagar" (sequencial_titulo_pagar, codigo_empe
     expectGroup(todas, 299, {});
 }
 
+// Supplier advances (source 4): what is still open of each advance paid out by the date, from the
+// six kinds of rows (note due dates, another title, the advance occurrence, the title's own note,
+// reimbursements and the title itself), counting only what is dated by the reference date.
+TEST_F(BalanceSources, SupplierAdvancesStillOpen) {
+    data.run(QStringLiteral(R"SQL(
+insert into "vorta_fin.ocorrencia_pagar" (id_ocorrencia_pagar, descricao) values (5, 'COMPENSACAO DE ADIANTAMENTO');
+insert into "vorta_fin.parametros" (codigo_empresa, ocorrencia_adiantamento) values (1, 5);
+insert into "vorta_mat.nota_entrada" (sequencial_nota_entrada, codigo_empresa, data_entrada, data_emissao, valor_total) values (11, 1, julianday('2026-11-10'), julianday('2026-11-10'), 300);
+insert into "vorta_mat.nota_entrada" (sequencial_nota_entrada, codigo_empresa, data_entrada, data_emissao, valor_total) values (12, 1, julianday('2027-01-10'), julianday('2027-01-10'), 200);
+insert into "vorta_mat.nota_entrada" (sequencial_nota_entrada, codigo_empresa, data_entrada, data_emissao, valor_total) values (13, 1, julianday('2026-11-15'), julianday('2026-11-15'), 400);
+insert into "vorta_mat.nota_entrada" (sequencial_nota_entrada, codigo_empresa, data_entrada, data_emissao, valor_total) values (14, 1, julianday('2026-12-01'), julianday('2026-12-01'), 100);
+insert into "vorta_fin.titulo_pagar" (sequencial_titulo_pagar, codigo_empresa, numero_titulo, origem, codigo_fornecedor, codigo_indice, data_emissao, data_baixa, valor) values (1, 1, 'A1', 'A', 1, 1, julianday('2026-11-01'), julianday('2026-11-01'), 1000);
+insert into "vorta_fin.adiantamento_fornecedor" (id_adiantamento_fornecedor, sequencial_titulo_pagar, valor_adiantamento) values (1, 1, 1000);
+insert into "vorta_mat.vencimentos_nota" (sequencial_nota_entrada, sequencial_titulo_pagar, valor, valor_pago) values (11, 1, 300, 300);
+insert into "vorta_mat.vencimentos_nota" (sequencial_nota_entrada, sequencial_titulo_pagar, valor, valor_pago) values (12, 1, 200, 200);
+insert into "vorta_fin.titulo_pagar" (sequencial_titulo_pagar, codigo_empresa, numero_titulo, origem, codigo_fornecedor, codigo_indice, data_emissao, data_baixa, valor) values (2, 1, 'A2', 'A', 1, 1, julianday('2026-11-01'), julianday('2026-11-01'), 400);
+insert into "vorta_fin.adiantamento_fornecedor" (id_adiantamento_fornecedor, sequencial_titulo_pagar, valor_adiantamento) values (2, 2, 400);
+insert into "vorta_mat.vencimentos_nota" (sequencial_nota_entrada, sequencial_titulo_pagar, valor, valor_pago) values (13, 2, 400, 400);
+insert into "vorta_fin.titulo_pagar" (sequencial_titulo_pagar, codigo_empresa, numero_titulo, origem, codigo_fornecedor, codigo_indice, data_emissao, data_baixa, valor) values (3, 1, 'A3', 'A', 1, 1, julianday('2026-11-01'), null, 999);
+insert into "vorta_fin.titulo_pagar" (sequencial_titulo_pagar, codigo_empresa, numero_titulo, origem, codigo_fornecedor, codigo_indice, situacao_aprovacao, data_emissao, data_baixa, valor) values (4, 1, 'A4', 'A', 1, 1, 'R', julianday('2026-11-01'), julianday('2026-11-01'), 888);
+insert into "vorta_fin.titulo_pagar" (sequencial_titulo_pagar, codigo_empresa, numero_titulo, origem, codigo_fornecedor, codigo_indice, data_emissao, data_baixa, valor) values (5, 1, 'A5', 'A', 1, 1, julianday('2026-11-01'), julianday('2026-11-01'), 777);
+insert into "vorta_fin.adiantamento_fornecedor" (id_adiantamento_fornecedor, sequencial_titulo_pagar, valor_adiantamento) values (5, 5, 777);
+insert into "vorta_ven.adiantamento_viagem" (id_adiantamento_fornecedor, valor) values (5, 777);
+insert into "vorta_fin.titulo_pagar" (sequencial_titulo_pagar, codigo_empresa, numero_titulo, origem, codigo_fornecedor, codigo_indice, valor_fechamento_cambio, data_emissao, data_baixa, valor) values (6, 1, 'A6', 'A', 1, 2, 0, julianday('2026-10-01'), julianday('2026-10-01'), 100);
+insert into "vorta_fin.adiantamento_fornecedor" (id_adiantamento_fornecedor, sequencial_titulo_pagar, valor_adiantamento) values (6, 6, 100);
+insert into "vorta_fin.titulo_pagar" (sequencial_titulo_pagar, codigo_empresa, numero_titulo, origem, codigo_fornecedor, codigo_indice, valor_fechamento_cambio, data_emissao, data_baixa, valor) values (7, 1, 'A7', 'A', 1, 3, 6, julianday('2026-10-01'), julianday('2026-10-01'), 50);
+insert into "vorta_fin.titulo_pagar" (sequencial_titulo_pagar, codigo_empresa, numero_titulo, origem, codigo_fornecedor, codigo_indice, data_emissao, data_baixa, valor) values (8, 1, 'A8', 'A', 1, 1, julianday('2026-11-01'), julianday('2026-11-01'), 600);
+insert into "vorta_fin.adiantamento_fornecedor" (id_adiantamento_fornecedor, sequencial_titulo_pagar, valor_adiantamento) values (8, 8, 600);
+insert into "vorta_fin.titulo_receber" (sequencial_titulo_receber, codigo_empresa, origem, codigo_indice, data_emissao, valor) values (101, 1, 'R', 1, julianday('2026-12-01'), 600);
+insert into "vorta_fin.recebimento_titulo" (sequencial_titulo_receber, data, valor_bruto, valor_liquido) values (101, julianday('2026-12-10'), 250, 250);
+insert into "vorta_fin.adiantamento_resarcimento" (id_adiantamento_fornecedor, sequencial_titulo_receber) values (8, 101);
+insert into "vorta_fin.titulo_pagar" (sequencial_titulo_pagar, codigo_empresa, numero_titulo, origem, codigo_fornecedor, codigo_indice, data_emissao, data_baixa, valor) values (9, 1, 'A9', 'A', 1, 1, julianday('2026-11-01'), julianday('2026-11-01'), 200);
+insert into "vorta_fin.adiantamento_fornecedor" (id_adiantamento_fornecedor, sequencial_titulo_pagar, valor_adiantamento) values (9, 9, 200);
+insert into "vorta_fin.historico_ocorrencia" (sequencial_titulo_pagar, id_ocorrencia_pagar, complemento) values (9, 5, '20/12/2026');
+insert into "vorta_fin.titulo_pagar" (sequencial_titulo_pagar, codigo_empresa, numero_titulo, origem, codigo_fornecedor, codigo_indice, sequencial_nota_entrada, data_emissao, data_baixa, valor) values (10, 1, 'A10', 'A', 1, 1, 14, julianday('2026-11-01'), julianday('2026-11-01'), 150);
+insert into "vorta_fin.titulo_pagar" (sequencial_titulo_pagar, codigo_empresa, numero_titulo, origem, codigo_fornecedor, codigo_indice, data_emissao, data_baixa, valor) values (11, 1, 'A11', 'A', 1, 1, julianday('2026-11-01'), julianday('2026-11-01'), 500);
+insert into "vorta_fin.adiantamento_fornecedor" (id_adiantamento_fornecedor, sequencial_titulo_pagar, valor_adiantamento) values (11, 11, 500);
+insert into "vorta_fin.titulo_pagar" (sequencial_titulo_pagar, codigo_empresa, numero_titulo, origem, codigo_fornecedor, codigo_indice, data_emissao, valor) values (50, 1, 'M50', 'M', 1, 1, julianday('2026-11-20'), 120);
+insert into "vorta_fin.transacao_titulo_pagar" (id_transacao_titulo_pagar, data, valor) values (1, julianday('2026-12-05'), 120);
+insert into "vorta_fin.pagamento_tit_com_adiantamento" (sequencial_titulo_adiantamento, sequencial_titulo_pagar, id_transacao_titulo_pagar, valor_pago) values (11, 50, 1, 120);
+insert into "vorta_fin.titulo_pagar" (sequencial_titulo_pagar, codigo_empresa, numero_titulo, origem, codigo_fornecedor, codigo_indice, data_emissao, data_baixa, valor) values (12, 2, 'A12', 'A', 1, 1, julianday('2026-11-01'), julianday('2026-11-01'), 70)
+)SQL"));
+    // Per advance title (company 1), at 31/12:
+    //   A1  1,000 less the note due date paid on 10/11 (300; the one of 10/01/2027 is later) = 700
+    //   A2  400 fully compensated by a note on 15/11: dropped
+    //   A3  not paid out, A4 rejected, A5 a travel advance: not counted
+    //   A6  US$ 100 without a closing rate, at the index value 5.00 of its issue date = 500
+    //   A7  EUR 50 at its closing rate 6.00 = 300 (no advance row: the title itself)
+    //   A8  600 less what its reimbursing receivable received (600 - 350 open = 250) = 350
+    //   A9  200 compensated in full by the advance occurrence dated 20/12: dropped
+    //   A10 150 less its own entry note of 100 = 50
+    //   A11 500 less the title it paid on 05/12 (120) = 380
+    //   A12 is the branch's (70).
+    // 700 + 500 + 300 + 350 + 50 + 380 = 2,280.00. At 15/12 the occurrence of A9 is later: + 200 =
+    // 2,480.00. Company 0: 2,280 + 70 = 2,350.00; company 2: 70.00.
+    struct Case {
+        double company;
+        QDate date;
+        double amount;
+    };
+    for (const Case& c : std::vector<Case>{{1, kFimDoAno, 2280.0}, {1, QDate(2026, 12, 15), 2480.0}, {0, kFimDoAno, 2350.0}, {2, kFimDoAno, 70.0}}) {
+        SCOPED_TRACE(testing::Message() << "empresa " << c.company << " em " << c.date.toString().toStdString());
+        expectGroup(data.balance(c.company, c.date), 104, {{104, 1, "ANDIANTAMENTO FORNECEDORES", c.amount, c.amount, "AF"}});
+    }
+}
+
 } // namespace
 } // namespace ctb::test
