@@ -98,12 +98,17 @@ insert into "vorta_fin.movimento_bancario" (sequencial_conta_corrente, codigo_es
         std::vector<Expected> result;
     };
     const std::vector<Case> cases = {
-        {1, kFimDoAno, {{101, 1, "CONTA MOVIMENTO", 1300.0, 1300.0, "B", "123-4"}},
+        {1,
+         kFimDoAno,
+         {{101, 1, "CONTA MOVIMENTO", 1300.0, 1300.0, "B", "123-4"}},
          {{900, 999, "RESULTADO DO PERIODO", 250.0, -250.0, "B", "66"},
           {900, std::nullopt, "AJUSTE A", -40.0, 40.0, "B"},
           {900, std::nullopt, "AJUSTE B", 100.0, -100.0, "B"}}},
         // Company 0 takes every company's accounts: the branch's account (bank 2) after bank 1.
-        {0, kFimDoAno, {{101, 1, "CONTA MOVIMENTO", 1300.0, 1300.0, "B", "123-4"}, {101, 2, "FILIAL", 700.0, 700.0, "B", "555"}},
+        {0,
+         kFimDoAno,
+         {{101, 1, "CONTA MOVIMENTO", 1300.0, 1300.0, "B", "123-4"},
+          {101, 2, "FILIAL", 700.0, 700.0, "B", "555"}},
          {{900, 999, "RESULTADO DO PERIODO", 250.0, -250.0, "B", "66"},
           {900, std::nullopt, "AJUSTE A", -40.0, 40.0, "B"},
           {900, std::nullopt, "AJUSTE B", 100.0, -100.0, "B"}}},
@@ -111,11 +116,14 @@ insert into "vorta_fin.movimento_bancario" (sequencial_conta_corrente, codigo_es
         {2, kFimDoAno, {{101, 2, "FILIAL", 700.0, 700.0, "B", "555"}}, {}},
         // On 01/12 nothing has moved yet: account 10 at its opening 1,000; account 66 prints its
         // zero balance; no movement of 76 yet.
-        {1, QDate(2026, 12, 1), {{101, 1, "CONTA MOVIMENTO", 1000.0, 1000.0, "B", "123-4"}},
+        {1,
+         QDate(2026, 12, 1),
+         {{101, 1, "CONTA MOVIMENTO", 1000.0, 1000.0, "B", "123-4"}},
          {{900, 999, "RESULTADO DO PERIODO", 0.0, 0.0, "B", "66"}}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "empresa " << c.company << " em " << c.date.toString().toStdString());
+        SCOPED_TRACE(testing::Message()
+                     << "empresa " << c.company << " em " << c.date.toString().toStdString());
         const auto all = data.balance(c.company, c.date);
         expectGroup(all, 101, c.banks);
         expectGroup(all, 900, c.result);
@@ -154,10 +162,13 @@ insert into "vorta_fin.titulo_receber" (sequencial_titulo_receber, codigo_empres
         {1, kFimDoAno, {{102, 1, "CARTEIRA", 700.0, 700.0, "F"}, {102, 2, "BOLETO", 500.0, 500.0, "F"}}},
         {0, kFimDoAno, {{102, 1, "CARTEIRA", 740.0, 740.0, "F"}, {102, 2, "BOLETO", 500.0, 500.0, "F"}}},
         {2, kFimDoAno, {{102, 1, "CARTEIRA", 40.0, 40.0, "F"}}},
-        {1, QDate(2027, 1, 31), {{102, 1, "CARTEIRA", 700.0, 700.0, "F"}, {102, 2, "BOLETO", 100.0, 100.0, "F"}}},
+        {1,
+         QDate(2027, 1, 31),
+         {{102, 1, "CARTEIRA", 700.0, 700.0, "F"}, {102, 2, "BOLETO", 100.0, 100.0, "F"}}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "empresa " << c.company << " em " << c.date.toString().toStdString());
+        SCOPED_TRACE(testing::Message()
+                     << "empresa " << c.company << " em " << c.date.toString().toStdString());
         expectGroup(data.balance(c.company, c.date), 102, c.lines);
     }
 }
@@ -199,7 +210,8 @@ insert into "vorta_mat.movimento_estoque" (codigo_empresa, codigo_almoxarifado, 
     };
     const std::vector<Case> cases = {
         {kFimDoAno, {{103, 4, "CENTRAL", 64.67, 64.67, "E"}, {103, 8, "AVANCADO", 53.89, 53.89, "E"}}},
-        {QDate(2026, 12, 6), {{103, 4, "CENTRAL", 106.67, 106.67, "E"}, {103, 8, "AVANCADO", 53.33, 53.33, "E"}}},
+        {QDate(2026, 12, 6),
+         {{103, 4, "CENTRAL", 106.67, 106.67, "E"}, {103, 8, "AVANCADO", 53.33, 53.33, "E"}}},
         {QDate(2026, 11, 30), {{103, 4, "CENTRAL", 0.0, 0.0, "E"}, {103, 8, "AVANCADO", 0.0, 0.0, "E"}}},
     };
     for (const Case& c : cases) {
@@ -242,12 +254,20 @@ insert into "vorta_fin.titulo_receber" (sequencial_titulo_receber, codigo_empres
         std::vector<Expected> diversos;
     };
     const std::vector<Case> cases = {
-        {1, {{105, 9998, "RECEBIMENTOS A REGULARIZAR", std::nullopt, std::nullopt}, {105, 9999, "DEVOLUÇÕES DE COMPRAS", -200.0, 200.0, "DC"}},
-         {{199, 402, "OUTRAS RECEITAS", 80.0, 80.0, "D"}, {199, 9997, "RENEGOCIACOES (TITULOS CONVERTIDOS)", std::nullopt, std::nullopt, "O"}}},
-        {0, {{105, 9998, "RECEBIMENTOS A REGULARIZAR", std::nullopt, std::nullopt}, {105, 9999, "DEVOLUÇÕES DE COMPRAS", -250.0, 250.0, "DC"}},
+        {1,
+         {{105, 9998, "RECEBIMENTOS A REGULARIZAR", std::nullopt, std::nullopt},
+          {105, 9999, "DEVOLUÇÕES DE COMPRAS", -200.0, 200.0, "DC"}},
+         {{199, 402, "OUTRAS RECEITAS", 80.0, 80.0, "D"},
+          {199, 9997, "RENEGOCIACOES (TITULOS CONVERTIDOS)", std::nullopt, std::nullopt, "O"}}},
+        {0,
+         {{105, 9998, "RECEBIMENTOS A REGULARIZAR", std::nullopt, std::nullopt},
+          {105, 9999, "DEVOLUÇÕES DE COMPRAS", -250.0, 250.0, "DC"}},
          {{199, 9997, "RENEGOCIACOES (TITULOS CONVERTIDOS)", std::nullopt, std::nullopt, "O"}}},
-        {2, {{105, 9998, "RECEBIMENTOS A REGULARIZAR", std::nullopt, std::nullopt}, {105, 9999, "DEVOLUÇÕES DE COMPRAS", -50.0, 50.0, "DC"}},
-         {{199, 402, "OUTRAS RECEITAS", 10.0, 10.0, "D"}, {199, 9997, "RENEGOCIACOES (TITULOS CONVERTIDOS)", std::nullopt, std::nullopt, "O"}}},
+        {2,
+         {{105, 9998, "RECEBIMENTOS A REGULARIZAR", std::nullopt, std::nullopt},
+          {105, 9999, "DEVOLUÇÕES DE COMPRAS", -50.0, 50.0, "DC"}},
+         {{199, 402, "OUTRAS RECEITAS", 10.0, 10.0, "D"},
+          {199, 9997, "RENEGOCIACOES (TITULOS CONVERTIDOS)", std::nullopt, std::nullopt, "O"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "empresa " << c.company);
@@ -291,7 +311,8 @@ insert into "vorta_fin.recebimento_titulo" (id_recebimento_titulo, sequencial_ti
                                            {2, QDate(2026, 6, 15), 155.0},
                                            {0, QDate(2026, 6, 15), 155.0},
                                            {1, QDate(2026, 6, 16), 55.0}}) {
-        SCOPED_TRACE(testing::Message() << "empresa " << c.company << " em " << c.date.toString().toStdString());
+        SCOPED_TRACE(testing::Message()
+                     << "empresa " << c.company << " em " << c.date.toString().toStdString());
         const auto line = BalanceDatabase::lines(data.balance(c.company, c.date), 105, 9998);
         ASSERT_EQ(line.size(), 1u);
         EXPECT_PRED2(sameMoney, line[0].saldo, c.amount);
@@ -363,7 +384,8 @@ insert into "vorta_fin.custo_titulo_pagar" (sequencial_titulo_pagar, codigo_empe
     // freight share on 58 is not counted); title 2 300.00; title 3 written off; title 5 100 x
     // 33.33/100 = 33.33; title 6 is a sundry title. 420 + 300 + 33.33 = 753.33.
     // Company 0 adds the branch's title 4: 843.33.
-    for (const auto& [company, amount] : std::vector<std::pair<double, double>>{{1, 753.33}, {0, 843.33}, {2, 90.0}}) {
+    for (const auto& [company, amount] :
+         std::vector<std::pair<double, double>>{{1, 753.33}, {0, 843.33}, {2, 90.0}}) {
         SCOPED_TRACE(testing::Message() << "empresa " << company);
         expectGroup(data.balance(company, kFimDoAno), 201, {{201, 57, "FORNECEDORES", amount, -amount, "M"}});
     }
@@ -406,8 +428,10 @@ insert into "vorta_fin.credito_indefinido" (id_credito_indefinido, sequencial_mo
         QDate date;
         double amount;
     };
-    for (const Case& c : std::vector<Case>{{1, kFimDoAno, 670.0}, {0, kFimDoAno, 730.0}, {1, QDate(2026, 12, 15), 700.0}}) {
-        SCOPED_TRACE(testing::Message() << "empresa " << c.company << " em " << c.date.toString().toStdString());
+    for (const Case& c :
+         std::vector<Case>{{1, kFimDoAno, 670.0}, {0, kFimDoAno, 730.0}, {1, QDate(2026, 12, 15), 700.0}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "empresa " << c.company << " em " << c.date.toString().toStdString());
         const auto line = BalanceDatabase::lines(data.balance(c.company, c.date), 202, 1);
         ASSERT_EQ(line.size(), 1u);
         EXPECT_PRED2(sameMoney, line[0].saldo, c.amount);
@@ -453,7 +477,8 @@ insert into "vorta_fin.credito_indefinido" (id_credito_indefinido, sequencial_mo
     // is a client advance. 200 + 80 + 40 + 35 = 355.00.
     // At 09/12 credit 3's cheque (10/12) and credit 6's return are later and credit 7's return
     // (15/12) too: 200 + 80 + 120 + 40 + 70 + 60 = 570.00.
-    for (const auto& [date, amount] : std::vector<std::pair<QDate, double>>{{kFimDoAno, 355.0}, {QDate(2026, 12, 9), 570.0}}) {
+    for (const auto& [date, amount] :
+         std::vector<std::pair<QDate, double>>{{kFimDoAno, 355.0}, {QDate(2026, 12, 9), 570.0}}) {
         SCOPED_TRACE(date.toString().toStdString());
         const auto line = BalanceDatabase::lines(data.balance(1, date), 202, 2);
         ASSERT_EQ(line.size(), 1u);
@@ -496,7 +521,8 @@ insert into "vorta_fin.pagamento_titulo" (sequencial_titulo_pagar, data, valor_b
     // company chosen.
     for (const double company : {1.0, 2.0, 0.0}) {
         SCOPED_TRACE(testing::Message() << "empresa " << company);
-        expectGroup(data.balance(company, kFimDoAno), 203, {{203, 1, "DEVOLUCOES DE VENDAS", 249.50, -249.50, "DV"}});
+        expectGroup(data.balance(company, kFimDoAno), 203,
+                    {{203, 1, "DEVOLUCOES DE VENDAS", 249.50, -249.50, "DV"}});
     }
 }
 
@@ -600,9 +626,14 @@ insert into "vorta_fin.titulo_pagar" (sequencial_titulo_pagar, codigo_empresa, n
         QDate date;
         double amount;
     };
-    for (const Case& c : std::vector<Case>{{1, kFimDoAno, 2280.0}, {1, QDate(2026, 12, 15), 2480.0}, {0, kFimDoAno, 2350.0}, {2, kFimDoAno, 70.0}}) {
-        SCOPED_TRACE(testing::Message() << "empresa " << c.company << " em " << c.date.toString().toStdString());
-        expectGroup(data.balance(c.company, c.date), 104, {{104, 1, "ANDIANTAMENTO FORNECEDORES", c.amount, c.amount, "AF"}});
+    for (const Case& c : std::vector<Case>{{1, kFimDoAno, 2280.0},
+                                           {1, QDate(2026, 12, 15), 2480.0},
+                                           {0, kFimDoAno, 2350.0},
+                                           {2, kFimDoAno, 70.0}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "empresa " << c.company << " em " << c.date.toString().toStdString());
+        expectGroup(data.balance(c.company, c.date), 104,
+                    {{104, 1, "ANDIANTAMENTO FORNECEDORES", c.amount, c.amount, "AF"}});
     }
 }
 

@@ -79,7 +79,9 @@ public:
         }
         std::vector<BalanceLine> lines;
         for (query.first(); !query.eof(); query.next()) {
-            const auto f = [&](const char* name) { return query.fieldByName(QString::fromLatin1(name)).value(); };
+            const auto f = [&](const char* name) {
+                return query.fieldByName(QString::fromLatin1(name)).value();
+            };
             BalanceLine line;
             line.grandeGrupo = f("CODIGO_GRANDE_GRUPO").toInt();
             line.grupo = f("CODIGO_GRUPO").toInt();
@@ -110,7 +112,7 @@ public:
 
     // Lines of the group whose subgroup number is `subgrupo`.
     static std::vector<BalanceLine> lines(const std::vector<BalanceLine>& all, int grupo,
-                                         std::optional<long long> subgrupo) {
+                                          std::optional<long long> subgrupo) {
         std::vector<BalanceLine> out;
         for (const BalanceLine& l : all)
             if (l.grupo == grupo && l.subgrupo == subgrupo)
