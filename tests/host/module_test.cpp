@@ -109,9 +109,9 @@ TEST(ModuleLibrary, LifecycleThroughTheExports) {
     module.income(0, 1);
     EXPECT_TRUE(module.error().contains(QLatin1String("TF_RDemonstrativoResultadoExercicio")))
         << module.error().toStdString();
+    // The balance sheet opens modeless and stays open until LibExit frees it.
     module.balance(0, 0);
-    EXPECT_TRUE(module.error().contains(QLatin1String("TF_RBalancoPatrimonialFinanceiro")))
-        << module.error().toStdString();
+    EXPECT_EQ(module.error(), QString());
 
     module.libExit();
     EXPECT_EQ(module.error(), QString());
