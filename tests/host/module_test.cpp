@@ -105,11 +105,10 @@ TEST(ModuleLibrary, LifecycleThroughTheExports) {
     module.sync(&host.db());
     EXPECT_EQ(module.error(), QString());
 
-    // The statement forms are not part of this build yet: the export fails with a reason, not a crash.
-    module.income(0, 1);
-    EXPECT_TRUE(module.error().contains(QLatin1String("TF_RDemonstrativoResultadoExercicio")))
-        << module.error().toStdString();
-    // The balance sheet opens modeless and stays open until LibExit frees it.
+    // The income statement's form opens (modeless, so the test goes on while it shows).
+    module.income(0, 0);
+    EXPECT_EQ(module.error(), QString());
+    // So does the balance sheet's; both stay open until LibExit frees them.
     module.balance(0, 0);
     EXPECT_EQ(module.error(), QString());
 
