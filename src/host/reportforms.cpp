@@ -2,8 +2,8 @@
 
 #include "forms/formutil.h"
 #include "host/errors.h"
-#include "statements/income/rdemonstrativoresultadoexercicio.h"
 #include "statements/balance/rbalancopatrimonialfinanceiro.h"
+#include "statements/income/rdemonstrativoresultadoexercicio.h"
 
 #include <QMap>
 #include <QWidget>

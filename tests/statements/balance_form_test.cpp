@@ -8,9 +8,9 @@
 #include "scripteddialogs.h"
 #include "statements/balance/rbalancopatrimonialfinanceiro.h"
 
-#include <QComboBox>
+#include "statements/common/controlshim.h"
+
 #include <QLabel>
-#include <QLineEdit>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -67,11 +67,9 @@ TEST_F(BalanceForm, ShowFillsTodayAndTheCurrentCompany) {
     ASSERT_TRUE(showActive(form.get()));
     EXPECT_EQ(form->Edt_DataBase->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     ASSERT_EQ(form->cbxEmpresa->count(), 2);
-    EXPECT_EQ(form->cbxEmpresa->itemText(0), QStringLiteral("( 01) Matriz Ltda"));
-    double chosen = 0;
-    ASSERT_TRUE(form->empresaEscolhida(&chosen));
-    EXPECT_EQ(chosen, 2.0);
-    EXPECT_EQ(form->cbxEmpresa->currentText(), QStringLiteral("( 02) Filial Recife"));
+    EXPECT_EQ(form->cbxEmpresa->itemText(0), QStringLiteral("(01) Matriz Ltda"));
+    EXPECT_EQ(form->cbxEmpresa->keyValue().toDouble(), 2.0);
+    EXPECT_EQ(form->cbxEmpresa->currentText(), QStringLiteral("(02) Filial Recife"));
 }
 
 // Each missing or impossible parameter stops the run with a message naming the field; the statement
@@ -83,19 +81,16 @@ TEST_F(BalanceForm, MissingParametersStopTheRunWithAMessage) {
         QString date;
         QString message;
     } cases[] = {
-        {false, QStringLiteral("31/12/2026"), QStringLiteral("Informe a Empresa.")},
-        {true, QString(), QStringLiteral("Informe a Data Base.")},
-        {true, QStringLiteral("31/02/2026"), QStringLiteral("Data Base inválida: 31/02/2026.")},
-        {true, QStringLiteral("12/13/2026"), QStringLiteral("Data Base inválida: 12/13/2026.")},
+        {false, QStringLiteral("31/12/2026"), QStringLiteral("Informe a empresa.")},
+        {true, QString(), QStringLiteral("Informe a data base.")},
+        {true, QStringLiteral("31/02/2026"), QStringLiteral("Data base inválida: 31/02/2026.")},
+        {true, QStringLiteral("12/13/2026"), QStringLiteral("Data base inválida: 12/13/2026.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
         dialogs.messages.clear();
         form->Qr_Relatorio->close();
-        if (c.company)
-            form->escolheEmpresa(1);
-        else
-            form->cbxEmpresa->setCurrentIndex(-1);
+        form->cbxEmpresa->setKeyValue(c.company ? QVariant(1) : QVariant());
         form->Edt_DataBase->setText(c.date);
         form->B_Visualiza->click();
         ASSERT_EQ(dialogs.messages.size(), 1);
@@ -109,7 +104,7 @@ TEST_F(BalanceForm, MissingParametersStopTheRunWithAMessage) {
 // dialog, cancelled here, prints nothing).
 TEST_F(BalanceForm, ImprimeRunsTheStatementForTheChosenParameters) {
     ASSERT_TRUE(showActive(form.get()));
-    form->escolheEmpresa(1);
+    form->cbxEmpresa->setKeyValue(1);
     form->Edt_DataBase->setText(QStringLiteral("31/12/2026"));
     dialogs.printAnswers.enqueue(false);
     form->B_Imprime->click();
@@ -122,7 +117,7 @@ TEST_F(BalanceForm, ImprimeRunsTheStatementForTheChosenParameters) {
     EXPECT_DOUBLE_EQ(form->Qr_Relatorio->fieldByName(QStringLiteral("SALDO")).asFloat(), 1000.0);
     // The header shows the chosen company and the date as typed.
     EXPECT_EQ(form->ppReport->elementNamed(QStringLiteral("ppEmpresa")).text,
-              QStringLiteral("( 01) Matriz Ltda"));
+              QStringLiteral("(01) Matriz Ltda"));
     EXPECT_EQ(form->ppReport->elementNamed(QStringLiteral("ppDataBase")).text, QStringLiteral("31/12/2026"));
     EXPECT_EQ(form->ppReport->elementNamed(QStringLiteral("ppNomeUsuario")).text, QStringLiteral("TESTE"));
 }

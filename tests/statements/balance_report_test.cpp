@@ -275,5 +275,41 @@ TEST_F(BalancePages, HeaderSummaryAndFooterAlwaysPrint) {
     EXPECT_TRUE(all.contains(money(QStringLiteral("0.00"))));
 }
 
+// A group that would split at the page's end starts on the next page whole.
+TEST_F(BalancePages, GroupsKeptTogetherAcrossAPageBreak) {
+    // 55 bank accounts of 10.00 each fill most of the first page (a page holds about 60 lines of
+    // 3.70 mm below the header); the client group's 10 lines do not fit after them.
+    QString script;
+    for (int i = 0; i < 55; ++i)
+        script += QStringLiteral(
+                      "insert into \"vorta_fin.conta_corrente\" (sequencial_conta_corrente, codigo_empresa, "
+                      "sequencial_agencia, nome, numero_conta, saldo_inicial) values (%1, 1, 1, 'CONTA %1', "
+                      "'%1', 10);\n")
+                      .arg(100 + i);
+    for (int i = 0; i < 10; ++i) {
+        script += QStringLiteral("insert into \"vorta_fin.especie_cobranca\" (id_especie_cobranca, "
+                                 "descricao) values (%1, 'ESPECIE %1');\n")
+                      .arg(10 + i);
+        script += QStringLiteral("insert into \"vorta_fin.titulo_receber\" (sequencial_titulo_receber, "
+                                 "codigo_empresa, origem, "
+                                 "id_especie_cobranca, data_emissao, valor) values (%1, 1, 'F', %1, "
+                                 "julianday('2026-12-01'), 5);\n")
+                      .arg(10 + i);
+    }
+    data.run(script);
+    const report::PageModel model = generate(1, QDate(2026, 12, 31));
+    ASSERT_GE(model.pageCount(), 2);
+    int onFirst = 0, onSecond = 0;
+    for (int i = 0; i < 10; ++i) {
+        const QString text = QStringLiteral("ESPECIE %1").arg(10 + i);
+        onFirst += int(linesOf(model.pages[0], text).size());
+        onSecond += int(linesOf(model.pages[1], text).size());
+    }
+    EXPECT_EQ(onFirst, 0);
+    EXPECT_EQ(onSecond, 10);
+    // The bank group itself stays whole on the first page.
+    EXPECT_EQ(linesOf(model.pages[0], QStringLiteral("CONTA 154")).size(), 1u);
+}
+
 } // namespace
 } // namespace ctb::test

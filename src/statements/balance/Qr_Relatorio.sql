@@ -2,7 +2,8 @@
    Eighteen line sources joined by UNION ALL; the outer level numbers the lines of each group so that
    the group total prints on the group's last line. ROWCONTROL_NUM and the outer ORDER BY share the
    same keys, with DESCRICAO_SUBGRUPO, ORIGEM and SALDO after the group, subgroup and detail so that
-   lines sharing subgroup and detail still come out in one fixed order. */
+   lines sharing subgroup and detail still come out in one fixed order. Amounts that are differences
+   of sums (bank balances, advances, credits, returns) are given to the cent, as they print. */
 select x.codigo_grande_grupo    CODIGO_GRANDE_GRUPO,
        x.descricao_grande_grupo DESCRICAO_GRANDE_GRUPO,
        x.codigo_grupo           CODIGO_GRUPO,
@@ -31,8 +32,8 @@ select b1.codigo_grande_grupo, b1.descricao_grande_grupo, b1.codigo_grupo, b1.de
                c.nome descricao_subgrupo,
                c.numero_conta || decode(c.digito, null, null, '-') || c.digito detalhes_1,
                b.nome detalhes_2,
-               vorta_fin.saldo_anterior(c.sequencial_conta_corrente, :data_base)
-                 - nvl(s.valor_debito, 0) + nvl(s.valor_credito, 0) saldo
+               round(vorta_fin.saldo_anterior(c.sequencial_conta_corrente, :data_base)
+                     - nvl(s.valor_debito, 0) + nvl(s.valor_credito, 0), 2) saldo
           from vorta_fin.conta_corrente c
           join vorta_fin.agencia a on c.sequencial_agencia = a.sequencial_agencia
           join vorta_fin.banco b on a.codigo_banco = b.codigo_banco
@@ -102,8 +103,8 @@ union all
       document date); per title and advance value only what is dated by the reference date
       counts, and fully consumed advances drop out. One line always. */
 select 1, 'ATIVO', 104, 'ADIANTAMENTOS', 'AF', 1, 'ANDIANTAMENTO FORNECEDORES', null, null,
-       sum(adt.valor_adiantamento) - sum(adt.compensado) - sum(adt.ressarcido),
-       sum(adt.valor_adiantamento) - sum(adt.compensado) - sum(adt.ressarcido)
+       round(sum(adt.valor_adiantamento) - sum(adt.compensado) - sum(adt.ressarcido), 2),
+       round(sum(adt.valor_adiantamento) - sum(adt.compensado) - sum(adt.ressarcido), 2)
   from (select k.codigo_fornecedor, k.codigo_empresa, k.sequencial_titulo_pagar, k.numero_titulo,
                k.data_baixa, k.valor_adiantamento,
                sum(case when k.data_documento <= :data_base then k.compensado else 0 end) compensado,
@@ -481,7 +482,7 @@ union all
 /* 11. ADIANTAMENTO CLIENTES: client advances not identified by the date, less what was received,
        cashed or given back from their movement by then. One line always. */
 select 2, 'PASSIVO', 202, 'ADIANTAMENTOS', 'AC', 1, 'ADIANTAMENTO CLIENTES', null, null,
-       sum(ac.valor - ac.identificado), -sum(ac.valor - ac.identificado)
+       round(sum(ac.valor - ac.identificado), 2), -round(sum(ac.valor - ac.identificado), 2)
   from (select I.id_credito_indefinido, I.valor,
                nvl((select sum(R.valor_liquido)
                       from vorta_fin.recebimento_titulo R
@@ -516,7 +517,7 @@ union all
        mistake while pending or once given back); reversed credits and credits fully identified
        drop out. One line always. */
 select 2, 'PASSIVO', 202, 'ADIANTAMENTOS', 'CI', 2, 'CREDITOS NÃO IDENTIFICADOS', null, null,
-       sum(ci.restante), -sum(ci.restante)
+       round(sum(ci.restante), 2), -round(sum(ci.restante), 2)
   from (select ev.codigo_empresa, ev.id_credito_indefinido, ev.sequencial_movimento_bancario, ev.data,
                ev.codigo_banco, ev.numero_conta, ev.documento, ev.valor, ev.estornado,
                ev.valor - sum(ev.identificado) restante
@@ -642,10 +643,10 @@ union all
        against or paid out on payables tied to the returned notes. One line always, 0 when nothing
        qualifies. */
 select 2, 'PASSIVO', 203, 'COMPENSAÇÕES', 'DV', 1, 'DEVOLUCOES DE VENDAS', null, null,
-       nvl(sum(dv.valor_devolucao), 0) - nvl(sum(dv.instrucao_devolucao), 0) + nvl(sum(dv.instrucao_estorno), 0)
-         - nvl(sum(dv.compensado), 0) - nvl(sum(dv.ressarcido), 0),
-       -(nvl(sum(dv.valor_devolucao), 0) - nvl(sum(dv.instrucao_devolucao), 0) + nvl(sum(dv.instrucao_estorno), 0)
-         - nvl(sum(dv.compensado), 0) - nvl(sum(dv.ressarcido), 0))
+       round(nvl(sum(dv.valor_devolucao), 0) - nvl(sum(dv.instrucao_devolucao), 0) + nvl(sum(dv.instrucao_estorno), 0)
+             - nvl(sum(dv.compensado), 0) - nvl(sum(dv.ressarcido), 0), 2),
+       -round(nvl(sum(dv.valor_devolucao), 0) - nvl(sum(dv.instrucao_devolucao), 0) + nvl(sum(dv.instrucao_estorno), 0)
+              - nvl(sum(dv.compensado), 0) - nvl(sum(dv.ressarcido), 0), 2)
   from (
         /* return notes */
         select ne.valor_total valor_devolucao, null instrucao_devolucao, null instrucao_estorno,
@@ -780,10 +781,10 @@ union all
        even when zero */
 select 2, 'PASSIVO', 900, 'RESULTADO DO PERIODO', 'B', b.codigo_banco, c.nome,
        c.numero_conta || decode(c.digito, null, null, '-') || c.digito, b.nome,
-       vorta_fin.saldo_anterior(c.sequencial_conta_corrente, :data_base)
-         - nvl(s.valor_debito, 0) + nvl(s.valor_credito, 0),
-       -(vorta_fin.saldo_anterior(c.sequencial_conta_corrente, :data_base)
-         - nvl(s.valor_debito, 0) + nvl(s.valor_credito, 0))
+       round(vorta_fin.saldo_anterior(c.sequencial_conta_corrente, :data_base)
+             - nvl(s.valor_debito, 0) + nvl(s.valor_credito, 0), 2),
+       -round(vorta_fin.saldo_anterior(c.sequencial_conta_corrente, :data_base)
+              - nvl(s.valor_debito, 0) + nvl(s.valor_credito, 0), 2)
   from vorta_fin.conta_corrente c
   join vorta_fin.agencia a on c.sequencial_agencia = a.sequencial_agencia
   join vorta_fin.banco b on a.codigo_banco = b.codigo_banco

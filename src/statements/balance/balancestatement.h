@@ -6,14 +6,9 @@
 #include <QDate>
 #include <QStringList>
 
-#include <memory>
-
 namespace ctb {
 class TQuery;
 class TppReport;
-namespace report {
-class DataSource;
-}
 } // namespace ctb
 
 namespace ctb::balance {
@@ -25,15 +20,12 @@ inline constexpr const char* kReportResource = ":/statements/balance/ppReport.js
 // The columns of Qr_Relatorio, in order.
 QStringList statementColumns();
 
-// The SQL text of Qr_Relatorio as lines.
-QStringList statementText();
+// Gives the query the statement's text and its amount columns' type.
+void prepareStatement(TQuery& query);
 
 // Closes the query, gives it the statement's text when it has none, binds CODIGO_EMPRESA (as a
 // floating-point number) and DATA_BASE (midnight of the date) and opens it. Errors throw ctb::Error.
 void openStatement(TQuery& query, double company, const QDate& date);
-
-// The report's data pipeline over the rows the query fetched, in the query's order.
-std::shared_ptr<report::DataSource> queryRows(TQuery* query);
 
 // Loads the layout into the report, makes the query its data source "Qr_Relatorio" and binds the
 // detail band's event DetailBeforePrint. The report's own before-print event is left to the caller.

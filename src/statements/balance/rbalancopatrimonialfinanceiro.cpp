@@ -3,25 +3,18 @@
 #include "db/datamodule.h"
 #include "db/query.h"
 #include "forms/dialogservice.h"
+#include "forms/preview.h"
 #include "host/errors.h"
 #include "report/report.h"
 #include "statements/balance/balancestatement.h"
+#include "statements/common/companylist.h"
+#include "statements/common/controlshim.h"
 
-#include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 
 namespace ctb {
 
 namespace {
-
-constexpr const char* kQEmpresa =
-    "select codigo_empresa CODIGO_EMPRESA,\n"
-    "       '('||to_char(codigo_empresa,'00')||') '||razao_social RAZAO_SOCIAL,\n"
-    "       razao_social DESCRICAO\n"
-    "  from vorta_fis.empresa\n"
-    " where vorta.permissao_empresa(empresa.codigo_empresa) = 1\n"
-    " order by codigo_empresa";
 
 QLabel* rightLabel(QWidget* parent, const char* name, const QString& text, int left, int top, int width) {
     auto* label = new QLabel(text, parent);
@@ -41,14 +34,13 @@ TF_RBalancoPatrimonialFinanceiro::TF_RBalancoPatrimonialFinanceiro(QWidget* pare
     Label1 = rightLabel(this, "Label1", QStringLiteral("Empresa"), 72, 79, 41);
     Label7 = rightLabel(this, "Label7", QStringLiteral("Data Base"), 63, 105, 50);
 
-    cbxEmpresa = new QComboBox(this);
+    cbxEmpresa = new statements::LookupCombo(this);
     cbxEmpresa->setObjectName(QStringLiteral("cbxEmpresa"));
     cbxEmpresa->setGeometry(118, 75, 356, 21);
     Label1->setBuddy(cbxEmpresa);
 
-    Edt_DataBase = new QLineEdit(this);
+    Edt_DataBase = new statements::DateEdit(this);
     Edt_DataBase->setObjectName(QStringLiteral("Edt_DataBase"));
-    Edt_DataBase->setInputMask(QStringLiteral("99/99/9999;_"));
     Edt_DataBase->setGeometry(118, 102, 122, 21);
     Label7->setBuddy(Edt_DataBase);
 
@@ -57,12 +49,11 @@ TF_RBalancoPatrimonialFinanceiro::TF_RBalancoPatrimonialFinanceiro(QWidget* pare
     setTabOrder(Edt_DataBase, Panel_ToolBar);
 
     Q_Empresa = new TQuery(this);
-    Q_Empresa->setObjectName(QStringLiteral("Q_Empresa"));
-    Q_Empresa->setSqlText(QString::fromUtf8(kQEmpresa));
+    statements::prepareCompanyList(*Q_Empresa);
 
     Qr_Relatorio = new TQuery(this);
     Qr_Relatorio->setObjectName(QStringLiteral("Qr_Relatorio"));
-    Qr_Relatorio->setSql(balance::statementText());
+    balance::prepareStatement(*Qr_Relatorio);
 
     ppReport = new TppReport(this);
     ppReport->setObjectName(QStringLiteral("ppReport"));
@@ -71,85 +62,41 @@ TF_RBalancoPatrimonialFinanceiro::TF_RBalancoPatrimonialFinanceiro(QWidget* pare
 
     // Both toolbar buttons reach the one run; the pressed button tells print from preview.
     B_Imprime->OnClick = [this](QObject* sender) { B_VisualizaClick(sender); };
-
-    // The combo keeps Q_Empresa's current row on the chosen company.
-    connect(cbxEmpresa, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (Q_Empresa->isActive() && index >= 0)
-            Q_Empresa->setRecNo(index + 1);
-    });
 }
 
 TF_RBalancoPatrimonialFinanceiro::~TF_RBalancoPatrimonialFinanceiro() = default;
 
-void TF_RBalancoPatrimonialFinanceiro::fillCompanies() {
-    Q_Empresa->close();
-    Q_Empresa->open();
-    const QSignalBlocker block(cbxEmpresa);
-    cbxEmpresa->clear();
-    for (Q_Empresa->first(); !Q_Empresa->eof(); Q_Empresa->next())
-        cbxEmpresa->addItem(Q_Empresa->fieldByName(QStringLiteral("RAZAO_SOCIAL")).asString(),
-                            Q_Empresa->fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat());
-    cbxEmpresa->setCurrentIndex(-1);
-    Q_Empresa->first();
-}
-
 void TF_RBalancoPatrimonialFinanceiro::FormShow(QObject* Sender) {
     TF_Print_Form5::FormShow(Sender);
-    Edt_DataBase->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
-    fillCompanies();
-    escolheEmpresa(GetEmpresaAtual().toInt());
+    // The workstation's date, not the server's.
+    Edt_DataBase->setDate(QDate::currentDate());
+    statements::showCompanyList(*Q_Empresa, *cbxEmpresa);
 }
 
-bool TF_RBalancoPatrimonialFinanceiro::escolheEmpresa(double codigo) {
-    const int index = cbxEmpresa->findData(codigo);
-    cbxEmpresa->setCurrentIndex(index);
-    if (index >= 0 && Q_Empresa->isActive())
-        Q_Empresa->setRecNo(index + 1);
-    return index >= 0;
-}
-
-bool TF_RBalancoPatrimonialFinanceiro::empresaEscolhida(double* codigo) const {
-    if (cbxEmpresa->currentIndex() < 0)
+bool TF_RBalancoPatrimonialFinanceiro::ParametrosValidos() {
+    const auto refuse = [this](QWidget* field, const QString& message) {
+        showMessage(MsgIcon::Warning, message, QMessageBox::Ok, this);
+        field->setFocus();
         return false;
-    bool ok = false;
-    const double value = cbxEmpresa->currentData().toDouble(&ok);
-    if (ok && codigo)
-        *codigo = value;
-    return ok;
+    };
+    if (cbxEmpresa->keyValue().isNull())
+        return refuse(cbxEmpresa, QStringLiteral("Informe a empresa."));
+    if (Edt_DataBase->isEmpty())
+        return refuse(Edt_DataBase, QStringLiteral("Informe a data base."));
+    if (!Edt_DataBase->date().isValid())
+        return refuse(Edt_DataBase, QStringLiteral("Data base inválida: %1.").arg(Edt_DataBase->text()));
+    return true;
 }
 
-QDate TF_RBalancoPatrimonialFinanceiro::dataBase() const {
-    return QDate::fromString(Edt_DataBase->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
-}
-
-void TF_RBalancoPatrimonialFinanceiro::validaParametros() {
-    if (!empresaEscolhida(nullptr)) {
-        showMessage(MsgIcon::Warning, QStringLiteral("Informe a Empresa."), QMessageBox::Ok, this);
-        cbxEmpresa->setFocus();
-        Abort();
-    }
-    if (!dataBase().isValid()) {
-        QString typed = Edt_DataBase->text();
-        const bool empty = typed.remove(QLatin1Char('/')).trimmed().isEmpty();
-        showMessage(MsgIcon::Warning,
-                    empty ? QStringLiteral("Informe a Data Base.")
-                          : QStringLiteral("Data Base inválida: %1.").arg(Edt_DataBase->text()),
-                    QMessageBox::Ok, this);
-        Edt_DataBase->setFocus();
-        Abort();
-    }
-}
-
-void TF_RBalancoPatrimonialFinanceiro::abreRelatorio() {
-    double empresa = 0;
-    empresaEscolhida(&empresa);
-    balance::openStatement(*Qr_Relatorio, empresa, dataBase());
+void TF_RBalancoPatrimonialFinanceiro::AbreRelatorio() {
+    balance::openStatement(*Qr_Relatorio, cbxEmpresa->keyValue().toDouble(), Edt_DataBase->date());
 }
 
 void TF_RBalancoPatrimonialFinanceiro::B_VisualizaClick(QObject* Sender) {
     TF_Print_Form5::B_VisualizaClick(Sender);
-    validaParametros();
-    abreRelatorio();
+    if (!ParametrosValidos())
+        return;
+    AbreRelatorio();
     // No check for an empty result: the report then prints its header, summary and footer.
     if (Sender == B_Imprime) {
         ppReport->AllowPrintToFile = true;
@@ -158,16 +105,17 @@ void TF_RBalancoPatrimonialFinanceiro::B_VisualizaClick(QObject* Sender) {
         return;
     }
     ppReport->DeviceType = TppReport::dtScreen;
-    Preview(this, ppReport);
-}
-
-void TF_RBalancoPatrimonialFinanceiro::gravaPdf(const QString& fileName) {
-    validaParametros();
-    abreRelatorio();
-    ppReport->DeviceType = TppReport::dtPDFFile;
-    ppReport->TextFileName = fileName;
-    ppReport->ShowPrintDialog = false;
-    ppReport->Print();
+    auto* preview = new TF_Preview(this);
+    F_Preview = preview;
+    struct Release {
+        TF_Preview* window;
+        ~Release() {
+            if (F_Preview == window)
+                F_Preview = nullptr;
+            window->deleteLater();
+        }
+    } release{preview};
+    preview->Execute(ppReport);
 }
 
 void TF_RBalancoPatrimonialFinanceiro::ppReportBeforePrint() {
@@ -182,6 +130,32 @@ void TF_RBalancoPatrimonialFinanceiro::ppReportBeforePrint() {
             : QString();
     ppReport->elementNamed(QStringLiteral("ppDataBase")).text = Edt_DataBase->text();
     ppReport->elementNamed(QStringLiteral("ppNomeUsuario")).text = GetUsuarioBanco();
+}
+
+void TF_RBalancoPatrimonialFinanceiro::batchSetParameters(const statements::BatchOptions& options) {
+    FormShow(this);
+    if (options.company != 0) {
+        cbxEmpresa->setKeyValue(options.company);
+        if (cbxEmpresa->keyValue().isNull())
+            throw Error(QStringLiteral("A empresa %1 não está entre as empresas que o usuário pode ver.")
+                            .arg(options.company));
+    }
+    Edt_DataBase->setText(options.values.value(QStringLiteral("date")));
+}
+
+bool TF_RBalancoPatrimonialFinanceiro::batchRun() {
+    if (!ParametrosValidos())
+        return false;
+    AbreRelatorio();
+    return true;
+}
+
+QList<TQuery*> TF_RBalancoPatrimonialFinanceiro::batchQueries() const {
+    return {Qr_Relatorio};
+}
+
+TppReport& TF_RBalancoPatrimonialFinanceiro::batchReport() {
+    return *ppReport;
 }
 
 } // namespace ctb

@@ -5,20 +5,23 @@
 // closing with "RESULTADO DO BALANÇO". The batch run writes the same report to a PDF file.
 
 #include "forms/printform.h"
+#include "statements/common/statementbatch.h"
 
 #include <QDate>
 #include <QString>
 
-class QComboBox;
 class QLabel;
-class QLineEdit;
 
 namespace ctb {
 
 class TQuery;
 class TppReport;
+namespace statements {
+class DateEdit;
+class LookupCombo;
+} // namespace statements
 
-class TF_RBalancoPatrimonialFinanceiro : public TF_Print_Form5 {
+class TF_RBalancoPatrimonialFinanceiro : public TF_Print_Form5, public statements::BatchStatement {
     Q_OBJECT
 public:
     explicit TF_RBalancoPatrimonialFinanceiro(QWidget* parent = nullptr);
@@ -26,8 +29,8 @@ public:
 
     QLabel* Label1 = nullptr;
     QLabel* Label7 = nullptr;
-    QComboBox* cbxEmpresa = nullptr; // over Q_Empresa: key CODIGO_EMPRESA, shows RAZAO_SOCIAL
-    QLineEdit* Edt_DataBase = nullptr;
+    statements::LookupCombo* cbxEmpresa = nullptr; // over Q_Empresa: key CODIGO_EMPRESA, shows RAZAO_SOCIAL
+    statements::DateEdit* Edt_DataBase = nullptr;
     TQuery* Q_Empresa = nullptr;
     TQuery* Qr_Relatorio = nullptr;
     TppReport* ppReport = nullptr;
@@ -41,22 +44,18 @@ public:
     // Logo (once per form), company, reference date and database user into the page header and footer.
     void ppReportBeforePrint();
 
-    // The key of the chosen company; false when none is chosen.
-    bool empresaEscolhida(double* codigo) const;
-    // Chooses the company by its key; false when the list does not hold it.
-    bool escolheEmpresa(double codigo);
-    // The reference date typed; an invalid date when the field is empty or holds no real date.
-    QDate dataBase() const;
-
-    // The batch run: checks the parameters, opens the statement and writes the report to a PDF file.
-    void gravaPdf(const QString& fileName);
+    // Batch runs (statements/common/statementbatch.h): option "date" (dd/mm/yyyy).
+    void batchSetParameters(const statements::BatchOptions& options) override;
+    bool batchRun() override;
+    QList<TQuery*> batchQueries() const override;
+    TppReport& batchReport() override;
 
 private:
-    // Checks the parameters, with a message naming the field and a silent abort when one is missing.
-    void validaParametros();
+    // A company chosen and a date that exists; false after a warning that names the field (the field
+    // gets the focus).
+    bool ParametrosValidos();
     // Opens Qr_Relatorio on the chosen company and date.
-    void abreRelatorio();
-    void fillCompanies();
+    void AbreRelatorio();
 };
 
 // The form's registered class name.
