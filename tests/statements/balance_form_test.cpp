@@ -8,7 +8,7 @@
 #include "scripteddialogs.h"
 #include "statements/balance/rbalancopatrimonialfinanceiro.h"
 
-#include "statements/common/controlshim.h"
+#include "forms/paramcontrols.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>
@@ -83,15 +83,20 @@ TEST_F(BalanceForm, MissingParametersStopTheRunWithAMessage) {
     } cases[] = {
         {false, QStringLiteral("31/12/2026"), QStringLiteral("Informe a empresa.")},
         {true, QString(), QStringLiteral("Informe a data base.")},
-        {true, QStringLiteral("31/02/2026"), QStringLiteral("Data base inválida: 31/02/2026.")},
-        {true, QStringLiteral("12/13/2026"), QStringLiteral("Data base inválida: 12/13/2026.")},
+        {true, QStringLiteral("31/02/2026"),
+         QStringLiteral("Data base: \"31/02/2026\" não é uma data válida.")},
+        {true, QStringLiteral("12/13/2026"),
+         QStringLiteral("Data base: \"12/13/2026\" não é uma data válida.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
-        dialogs.messages.clear();
+        // The focus rests on the company, so the date field's own check on leaving does not run.
+        form->Edt_DataBase->setText(QStringLiteral("01/01/2026"));
+        form->cbxEmpresa->setFocus();
         form->Qr_Relatorio->close();
         form->cbxEmpresa->setKeyValue(c.company ? QVariant(1) : QVariant());
         form->Edt_DataBase->setText(c.date);
+        dialogs.messages.clear();
         form->B_Visualiza->click();
         ASSERT_EQ(dialogs.messages.size(), 1);
         EXPECT_EQ(dialogs.messages[0].text, c.message);

@@ -3,12 +3,12 @@
 #include "db/datamodule.h"
 #include "db/query.h"
 #include "forms/dialogservice.h"
+#include "forms/paramcontrols.h"
 #include "forms/preview.h"
 #include "host/errors.h"
 #include "report/report.h"
 #include "statements/balance/balancestatement.h"
 #include "statements/common/companylist.h"
-#include "statements/common/controlshim.h"
 
 #include <QLabel>
 
@@ -34,12 +34,12 @@ TF_RBalancoPatrimonialFinanceiro::TF_RBalancoPatrimonialFinanceiro(QWidget* pare
     Label1 = rightLabel(this, "Label1", QStringLiteral("Empresa"), 72, 79, 41);
     Label7 = rightLabel(this, "Label7", QStringLiteral("Data Base"), 63, 105, 50);
 
-    cbxEmpresa = new statements::LookupCombo(this);
+    cbxEmpresa = new LookupCombo(this);
     cbxEmpresa->setObjectName(QStringLiteral("cbxEmpresa"));
     cbxEmpresa->setGeometry(118, 75, 356, 21);
     Label1->setBuddy(cbxEmpresa);
 
-    Edt_DataBase = new statements::DateEdit(this);
+    Edt_DataBase = new DateEdit(this);
     Edt_DataBase->setObjectName(QStringLiteral("Edt_DataBase"));
     Edt_DataBase->setGeometry(118, 102, 122, 21);
     Label7->setBuddy(Edt_DataBase);
@@ -83,8 +83,8 @@ bool TF_RBalancoPatrimonialFinanceiro::ParametrosValidos() {
         return refuse(cbxEmpresa, QStringLiteral("Informe a empresa."));
     if (Edt_DataBase->isEmpty())
         return refuse(Edt_DataBase, QStringLiteral("Informe a data base."));
-    if (!Edt_DataBase->date().isValid())
-        return refuse(Edt_DataBase, QStringLiteral("Data base inválida: %1.").arg(Edt_DataBase->text()));
+    if (Edt_DataBase->state() != DateEdit::State::Valid)
+        return refuse(Edt_DataBase, QStringLiteral("Data base: %1").arg(Edt_DataBase->problem()));
     return true;
 }
 

@@ -16,10 +16,8 @@ namespace ctb {
 
 class TQuery;
 class TppReport;
-namespace statements {
 class DateEdit;
 class LookupCombo;
-} // namespace statements
 
 class TF_RBalancoPatrimonialFinanceiro : public TF_Print_Form5, public statements::BatchStatement {
     Q_OBJECT
@@ -29,8 +27,8 @@ public:
 
     QLabel* Label1 = nullptr;
     QLabel* Label7 = nullptr;
-    statements::LookupCombo* cbxEmpresa = nullptr; // over Q_Empresa: key CODIGO_EMPRESA, shows RAZAO_SOCIAL
-    statements::DateEdit* Edt_DataBase = nullptr;
+    LookupCombo* cbxEmpresa = nullptr; // over Q_Empresa: key CODIGO_EMPRESA, shows RAZAO_SOCIAL
+    DateEdit* Edt_DataBase = nullptr;
     TQuery* Q_Empresa = nullptr;
     TQuery* Qr_Relatorio = nullptr;
     TppReport* ppReport = nullptr;
