@@ -12,8 +12,13 @@ DB="${CTB_DEMO_DB:-${BUILD_DIR:-build}/demo.sqlite}"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     exec "$BIN" --db "$DB" "$@"
 else
+    # No display: the demo year's statements as PDF files (their paths printed), then the database summary.
     OUT="${CTB_DEMO_OUT:-$(dirname "$DB")}"
     INCOME="$OUT/demonstrativo-resultado-2026.pdf"
     "$BIN" income --db "$DB" --company 1 --from 01/01/2026 --to 31/12/2026 --pdf "$INCOME"
-    realpath "$INCOME"
+    echo "Demonstrativo do Resultado do Exercício 2026: $(realpath "$INCOME")"
+    PDF="$OUT/balanco-demo.pdf"
+    "$BIN" balance --db "$DB" --company 1 --date 31/12/2026 --pdf "$PDF"
+    echo "Balanço Patrimonial (Financeiro) de 31/12/2026: $(realpath "$PDF")"
+    exec "$BIN" batch --db "$DB" "$@"
 fi
