@@ -16,6 +16,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace ctb {
 
 SearchDialog::SearchDialog(const QString& objectName, QWidget* parent) : QDialog(parent) {
@@ -43,6 +45,9 @@ SearchDialog::SearchDialog(const QString& objectName, QWidget* parent) : QDialog
     B_Tabela = new SpeedButton(QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"), QString());
     B_Tabela->setVisible(false);
     strip.add(B_Tabela);
+    // Without a picture the caption sits in the middle of the button.
+    for (SpeedButton* button : {B_OK, B_Cancela, B_Tabela})
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_toolbar = strip;
 
     m_body = new QVBoxLayout();
@@ -168,6 +173,10 @@ QTableView* SearchDialog::createDBGrid(TQueryModel* model) {
     connect(model, &QAbstractItemModel::modelReset, grid, [this, grid, model, query] {
         for (int c = 0; c < model->columnCount(); ++c)
             grid->setColumnHidden(c, isHiddenField(query->field(c).fieldName()));
+        // Columns as wide as their texts, within reason.
+        grid->resizeColumnsToContents();
+        for (int c = 0; c < model->columnCount(); ++c)
+            grid->setColumnWidth(c, std::min(grid->columnWidth(c), 320));
         if (model->rowCount() == 0)
             return;
         int column = 0;
