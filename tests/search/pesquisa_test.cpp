@@ -279,9 +279,9 @@ QString expectedExecution(const QString& atOpen, const QString& whereLine) {
     return atOpen + QLatin1Char('\n') + kW + QLatin1Char('\n') + engineLine;
 }
 
-// The engine's text with its positional markers (which the driver may spell ":0", ":1"...) as "?".
+// The engine's text with its parameter markers (numbered: ":p1", ":0"...) as "?".
 QString withPlainMarkers(QString text) {
-    static const QRegularExpression numbered(QStringLiteral(":[0-9]+\\b"));
+    static const QRegularExpression numbered(QStringLiteral(":p?[0-9]+\\b"));
     return text.replace(numbered, QStringLiteral("?"));
 }
 
