@@ -205,6 +205,7 @@ TEST_F(ExportTest, Excel2OnOneFormAddsAnEmptySheetPerEarlierExport) {
               (QStringList{QStringLiteral("Relatório"), QStringLiteral("Sheet2"), QStringLiteral("Sheet3"),
                            QStringLiteral("Sheet4")}));
     const test::Workbook third = test::readWorkbook(path(QStringLiteral("mov3.xlsx")));
+    ASSERT_FALSE(third.sheets.isEmpty());
     EXPECT_EQ(third.sheets[0].value(QStringLiteral("D2")).toString(), QStringLiteral("Receita de vendas"))
         << "each export writes every row again";
 

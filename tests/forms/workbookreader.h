@@ -38,10 +38,10 @@ struct Workbook {
     }
 };
 
+// The reader script's path, given by the build (CTB_READXLSX_SCRIPT).
 inline Workbook readWorkbook(const QString& path) {
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {qEnvironmentVariable("CTB_SOURCE_DIR") + QStringLiteral("/tests/forms/readxlsx.py"), path});
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(CTB_READXLSX_SCRIPT), path});
     Workbook book;
     if (!python.waitForFinished(60000) || python.exitCode() != 0) {
         ADD_FAILURE() << "cannot read " << path.toStdString() << ": "
