@@ -28,7 +28,7 @@ constexpr int kLinesPerPage = 56;
 
 std::unique_ptr<TppReport> makeReport(int pages) {
     auto report = std::make_unique<TppReport>();
-    report->setDefinition(report::ReportDefinition::fromJson(R"({
+    report->setDefinition(report::ReportDefinition::fromJson(R"j({
       "page": {"width": 150, "height": 250, "margins": {"left": 5, "top": 5, "right": 5, "bottom": 5}},
       "dataSource": "Q",
       "pageHeader": {"height": 10, "elements": [{"type": "label", "name": "lblTitulo", "text": "Relatório de teste", "left": 0, "top": 1, "font": {"size": 12, "bold": true}}]},
@@ -41,7 +41,7 @@ std::unique_ptr<TppReport> makeReport(int pages) {
     "height" : 5, "elements"
         : [ {"type" : "systemvariable", "name" : "pg", "variable" : "pageNo", "left" : 120, "top" : 0.5} ]
 }
-})"));
+})j"));
     QVector<QVector<QVariant>> rows;
 for (int i = 1; i <= pages * kLinesPerPage; ++i)
     rows.append({QStringLiteral("Linha %1").arg(i), (i % 7 - 3) * 1234.56 * i});

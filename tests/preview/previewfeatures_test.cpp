@@ -146,7 +146,7 @@ TEST_F(PreviewFeatures, SearchFindsEveryHitAndMovesAcrossPages) {
     QTest::keyClick(window.NumEdit1, Qt::Key_F, Qt::ControlModifier);
     EXPECT_TRUE(window.EdtPesquisa->hasFocus());
 
-    search(QStringLiteral("não existe"));
+    search(QStringLiteral("inexistente"));
     EXPECT_EQ(window.ppViewer1->SearchHitCount(), 0);
     EXPECT_EQ(window.L_Pesquisa->text(), QStringLiteral("0/0"));
     EXPECT_FALSE(window.ppViewer1->FindNext());
@@ -165,8 +165,10 @@ TEST_F(PreviewFeatures, AHitMarksTheLettersFoundInsideTheirText) {
     ASSERT_EQ(window.ppViewer1->SearchHitsOnPage(2).size(), 1);
     const QRectF hit = window.ppViewer1->SearchHitsOnPage(2).first();
     EXPECT_GT(hit.left(), line->box.left() + 1.0) << "the mark starts after \"Linha \"";
-    EXPECT_GT(hit.width(), 0.5);
-    EXPECT_LT(hit.width(), 4.0) << "three digits of 8 pt, not the whole line";
+    // 8 pt is 2.82 mm; a digit of Arial/Liberation Sans is 0.556 of that, 1.57 mm: three are 4.7 mm,
+    // the whole "Linha 100" about 12 mm.
+    EXPECT_GT(hit.width(), 3.5);
+    EXPECT_LT(hit.width(), 6.0) << "three digits of 8 pt, not the whole line";
     EXPECT_DOUBLE_EQ(hit.top(), line->box.top());
 }
 
