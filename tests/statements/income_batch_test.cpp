@@ -101,8 +101,9 @@ TEST_F(IncomeBatch, HelpListsTheSubCommand) {
     EXPECT_EQ(process.exitCode(), 0);
     const QString usage =
         QString::fromLocal8Bit(process.readAllStandardError() + process.readAllStandardOutput());
+    // the output files may grow (--xlsx); the statement's own options and the first two stay as they are
     EXPECT_TRUE(usage.contains(QStringLiteral("ctbhost income --db FILE --company N --from DD/MM/YYYY --to "
-                                              "DD/MM/YYYY [--breakdown] (--pdf FILE | --json FILE)")))
+                                              "DD/MM/YYYY [--breakdown] (--pdf FILE | --json FILE")))
         << usage.toStdString();
 }
 
