@@ -107,8 +107,9 @@ TEST(ModuleLibrary, LifecycleThroughTheExports) {
 
     // The statement forms are not part of this build yet: the export fails with a reason, not a crash.
     module.income(0, 1);
-    EXPECT_TRUE(module.error().contains(QLatin1String("TF_RDemonstrativoResultadoExercicio")))
-        << module.error().toStdString();
+    EXPECT_EQ(module.error(),
+              QStringLiteral("O formulário de relatório TF_RDemonstrativoResultadoExercicio não "
+                             "está disponível nesta versão do módulo."));
     module.balance(0, 0);
     EXPECT_TRUE(module.error().contains(QLatin1String("TF_RBalancoPatrimonialFinanceiro")))
         << module.error().toStdString();
@@ -117,7 +118,9 @@ TEST(ModuleLibrary, LifecycleThroughTheExports) {
     EXPECT_EQ(module.error(), QString());
     // After LibExit only unloading is allowed.
     module.sync(&host.db());
-    EXPECT_TRUE(module.error().contains(QLatin1String("LibExit"))) << module.error().toStdString();
+    EXPECT_EQ(
+        module.error(),
+        QStringLiteral("DBSync foi chamada depois de LibExit; agora o módulo só pode ser descarregado."));
     module.libExit();
     EXPECT_FALSE(module.error().isEmpty());
 }
@@ -194,8 +197,7 @@ TEST(ModuleLibrary, HostsWithoutLibExitOrWithoutQApplication) {
             EXPECT_GE(at, 0) << line.toStdString() << " in\n" << out.join(QLatin1Char('\n')).toStdString();
             from = at < 0 ? from : at + 1;
         }
-        EXPECT_EQ(err.contains(QLatin1String("without LibExit")), c.reportsMissingLibExit)
-            << err.toStdString();
+        EXPECT_EQ(err.contains(QLatin1String("sem LibExit")), c.reportsMissingLibExit) << err.toStdString();
     }
 }
 
