@@ -5,6 +5,7 @@
 //   ctbhost [--db PATH] [--company N] [--language N] [--user NAME] [--module PATH] [--screenshot PNG]
 //   ctbhost demo-db PATH [--scale N]
 //   ctbhost batch [--db PATH]
+//   ctbhost income --db PATH --company N --from DD/MM/YYYY --to DD/MM/YYYY [--breakdown] (--pdf F | --json F)
 //
 // The password of the user is read from CTB_PASSWORD (for the demo database the demo settings apply);
 // it is never taken from the command line, where other users could read it.
@@ -14,6 +15,7 @@
 #include "hostsession.h"
 #include "hostwindow.h"
 #include "modulelibrary.h"
+#include "statementcommand.h"
 
 #include <QApplication>
 #include <QDir>
@@ -46,7 +48,9 @@ void printUsage() {
         "usage: ctbhost [--db PATH] [--company N] [--language N] [--user NAME] [--module PATH]\n"
         "       ctbhost demo-db PATH [--scale N]\n"
         "       ctbhost batch [--db PATH]\n"
-        "The password is read from CTB_PASSWORD (demo database: CTB_DEMO_PASSWORD or the demo default).\n");
+        "%s"
+        "The password is read from CTB_PASSWORD (demo database: CTB_DEMO_PASSWORD or the demo default).\n",
+        qPrintable(ctbhost::statementUsage()));
 }
 
 std::optional<Options> parse(const QStringList& args) {
@@ -236,6 +240,8 @@ int main(int argc, char** argv) {
         printUsage();
         return 0;
     }
+    if (args.size() > 1 && ctbhost::isStatementCommand(args[1]))
+        return ctbhost::runStatementCommand(args);
     const std::optional<Options> options = parse(args);
     if (!options) {
         printUsage();

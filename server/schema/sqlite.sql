@@ -170,8 +170,14 @@ CREATE TABLE IF NOT EXISTS "vorta_mat.movimento_estoque" (
     valor                REAL NOT NULL DEFAULT 0,
     documento            TEXT
 );
-CREATE INDEX IF NOT EXISTS "ix_vorta_mat.movimento_estoque_alm" ON "vorta_mat.movimento_estoque"(codigo_material, codigo_almoxarifado, data);
-CREATE INDEX IF NOT EXISTS "ix_vorta_mat.movimento_estoque_emp" ON "vorta_mat.movimento_estoque"(codigo_material, codigo_empresa, data);
+-- The stock routines read a material's movements up to a date from these two indexes alone (no row of
+-- the table is fetched): the warehouse stock (weight and quantity) and the company's average cost, in
+-- the order of date and id. They replace the narrower (material, warehouse, date) and
+-- (material, company, date) indexes of earlier databases.
+DROP INDEX IF EXISTS "ix_vorta_mat.movimento_estoque_alm";
+DROP INDEX IF EXISTS "ix_vorta_mat.movimento_estoque_emp";
+CREATE INDEX IF NOT EXISTS "ix_vorta_mat.movimento_estoque_alm_saldo" ON "vorta_mat.movimento_estoque"(codigo_material, codigo_almoxarifado, data, tipo, peso, quantidade, codigo_empresa);
+CREATE INDEX IF NOT EXISTS "ix_vorta_mat.movimento_estoque_emp_custo" ON "vorta_mat.movimento_estoque"(codigo_material, codigo_empresa, data, id_movimento_estoque, tipo, peso, valor);
 
 CREATE TABLE IF NOT EXISTS "vorta_mat.fornecedor" (
     codigo_fornecedor INTEGER PRIMARY KEY,
@@ -515,7 +521,10 @@ CREATE TABLE IF NOT EXISTS "vorta_fin.titulo_receber" (
     valor                     REAL NOT NULL DEFAULT 0
 );
 CREATE INDEX IF NOT EXISTS "ix_vorta_fin.titulo_receber_emp_emissao" ON "vorta_fin.titulo_receber"(codigo_empresa, data_emissao);
-CREATE INDEX IF NOT EXISTS "ix_vorta_fin.titulo_receber_origem" ON "vorta_fin.titulo_receber"(origem, codigo_empresa);
+-- Titles of one origin and company issued up to a date (open titles at a reference date, a period's
+-- sundry receivables); replaces the (origem, codigo_empresa) index of earlier databases.
+DROP INDEX IF EXISTS "ix_vorta_fin.titulo_receber_origem";
+CREATE INDEX IF NOT EXISTS "ix_vorta_fin.titulo_receber_origem_emissao" ON "vorta_fin.titulo_receber"(origem, codigo_empresa, data_emissao);
 
 CREATE TABLE IF NOT EXISTS "vorta_fin.relacionamento_titulo_receber" (
     id_relacionamento_titulo_receber INTEGER PRIMARY KEY,

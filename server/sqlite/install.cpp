@@ -30,6 +30,35 @@ bool installed(sqlite3* db) {
     return rc == SQLITE_OK;
 }
 
+// The routines keep their prepared statements for the connection's life; SQLite refuses to close a
+// connection while a statement of it is left, and tells a trace callback first.
+int onTrace(unsigned type, void* session, void*, void*) {
+    if (type == SQLITE_TRACE_CLOSE)
+        static_cast<Session*>(session)->statements.finalizeAll();
+    return 0;
+}
+
+// Connection settings for a database of a company's years: a page cache of at least 64 MiB (SQLite's
+// default is 2 MB) and the file read through memory mapping, up to 1 GiB, instead of one system call
+// per page. A cache already as large, or a mapping already set, is the host's choice and stays.
+void applyConnectionSettings(sqlite3* db) {
+    const auto pragmaValue = [db](const char* sql) -> sqlite3_int64 {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_int64 value = 0;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            value = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        return value;
+    };
+    constexpr sqlite3_int64 kCacheKiB = 64 * 1024;
+    const sqlite3_int64 cache = pragmaValue("PRAGMA cache_size"); // pages, or KiB when negative
+    const sqlite3_int64 cacheKiB = cache < 0 ? -cache : cache * pragmaValue("PRAGMA page_size") / 1024;
+    if (cacheKiB < kCacheKiB)
+        sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+    if (pragmaValue("PRAGMA mmap_size") == 0)
+        sqlite3_exec(db, "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);
+}
+
 // Every connection has its own session table; rows written by one session are invisible to others.
 constexpr const char* kSessionTable =
     "CREATE TEMP TABLE IF NOT EXISTS \"vorta.vorta_session\" (name TEXT, c_value TEXT, n_value REAL)";
@@ -57,6 +86,10 @@ extern "C" int vorta_sqlite_install(sqlite3* db, char** errmsg) {
         rc = registerSessionOwner(db, session); // owns the session from here on, also on failure
         if (rc != SQLITE_OK)
             return fail(db, rc, errmsg, "installing the server objects");
+        rc = sqlite3_trace_v2(db, SQLITE_TRACE_CLOSE, onTrace, session);
+        if (rc != SQLITE_OK)
+            return fail(db, rc, errmsg, "installing the server objects");
+        applyConnectionSettings(db);
     }
     char* err = nullptr;
     const int rc = sqlite3_exec(db, kSessionTable, nullptr, nullptr, &err);

@@ -23,14 +23,10 @@ std::string upperAscii(std::string s) {
     return s;
 }
 
-sqlite3* dbOf(sqlite3_context* ctx) {
-    return sqlite3_context_db_handle(ctx);
-}
-
 // Runs a one-value query with the given arguments bound to ?1, ?2, ... and returns its value as the
 // function result (NULL when there is no row). Money comes back on its decimal value.
 template <typename Binder> void resultOfQuery(sqlite3_context* ctx, const char* sql, Binder bind) {
-    Statement st(dbOf(ctx), sql);
+    Statement st(ctx, sql);
     if (!st.ok()) {
         resultError(ctx, st.error());
         return;
@@ -100,7 +96,7 @@ std::string hashHex(const std::string& password, const std::string& salt, uint32
 // Checks name/password against a (name, salt, hash, iteracoes) table. Returns the stored name.
 std::optional<std::string> checkHash(sqlite3_context* ctx, const char* sql, const std::string& name,
                                      const std::string& password, std::string* dbError) {
-    Statement st(dbOf(ctx), sql);
+    Statement st(ctx, sql);
     if (!st.ok()) {
         *dbError = st.error();
         return std::nullopt;
@@ -174,7 +170,7 @@ void storeHash(sqlite3_context* ctx, const char* sql, sqlite3_value** argv) {
     randomSaltHex(salt);
     const std::string hash = hashHex(textOf(argv[1]), salt, kPasswordIterations);
     const std::string name = upperAscii(textOf(argv[0]));
-    Statement st(dbOf(ctx), sql);
+    Statement st(ctx, sql);
     if (!st.ok()) {
         resultError(ctx, st.error());
         return;
@@ -211,8 +207,7 @@ void fnPermissaoEmpresa(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_int(ctx, 0);
         return;
     }
-    Statement st(dbOf(ctx),
-                 "SELECT 1 FROM \"vorta.usuario_empresa\" WHERE usuario = ?1 AND codigo_empresa = ?2");
+    Statement st(ctx, "SELECT 1 FROM \"vorta.usuario_empresa\" WHERE usuario = ?1 AND codigo_empresa = ?2");
     if (!st.ok()) {
         resultError(ctx, st.error());
         return;
@@ -233,9 +228,9 @@ void fnMensagemErro(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_null(ctx);
         return;
     }
-    Statement st(dbOf(ctx), "SELECT mensagem FROM \"vorta.mensagem_erro\" "
-                            "WHERE padrao <> '' AND instr(lower(?1), lower(padrao)) > 0 "
-                            "ORDER BY prioridade, id_mensagem_erro LIMIT 1");
+    Statement st(ctx, "SELECT mensagem FROM \"vorta.mensagem_erro\" "
+                      "WHERE padrao <> '' AND instr(lower(?1), lower(padrao)) > 0 "
+                      "ORDER BY prioridade, id_mensagem_erro LIMIT 1");
     if (!st.ok()) { // no message table: the raw text is the message
         sqlite3_result_value(ctx, argv[0]);
         return;
@@ -263,9 +258,9 @@ void fnFalhaContabilizacao(sqlite3_context* ctx, int, sqlite3_value** argv) {
 void fnGravaInconsistencia(sqlite3_context* ctx, int, sqlite3_value**) {
     Session& s = sessionOf(ctx);
     for (const auto& row : s.pendingInconsistencies) {
-        Statement st(dbOf(ctx), "INSERT INTO \"vorta_fis.inconsistencia_contabilizacao\" "
-                                "(codigo_empresa, data, chave, especie, documento, descricao_erro) "
-                                "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+        Statement st(ctx, "INSERT INTO \"vorta_fis.inconsistencia_contabilizacao\" "
+                          "(codigo_empresa, data, chave, especie, documento, descricao_erro) "
+                          "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
         if (!st.ok()) {
             resultError(ctx, st.error());
             return;
@@ -387,9 +382,9 @@ void fnCustoMedio(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const auto date = dateArgument(ctx, argv[1]);
     if (!date)
         return;
-    Statement st(dbOf(ctx), "SELECT tipo, peso, valor FROM \"vorta_mat.movimento_estoque\""
-                            " WHERE codigo_material = ?1 AND codigo_empresa = ?2 AND data < ?3"
-                            " ORDER BY data, id_movimento_estoque");
+    Statement st(ctx, "SELECT tipo, peso, valor FROM \"vorta_mat.movimento_estoque\""
+                      " WHERE codigo_material = ?1 AND codigo_empresa = ?2 AND data < ?3"
+                      " ORDER BY data, id_movimento_estoque");
     if (!st.ok()) {
         resultError(ctx, st.error());
         return;

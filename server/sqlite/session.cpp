@@ -97,15 +97,67 @@ void resultNumber(sqlite3_context* ctx, double v) {
         sqlite3_result_double(ctx, v);
 }
 
-Statement::Statement(sqlite3* db, const char* sql) : db_(db) {
-    if (sqlite3_prepare_v2(db, sql, -1, &st_, nullptr) != SQLITE_OK) {
+sqlite3_stmt* StatementCache::take(const char* sql) noexcept {
+    for (Entry& e : entries_) {
+        if (e.sql == sql) {
+            if (e.inUse)
+                return nullptr;
+            e.inUse = true;
+            return e.st;
+        }
+    }
+    return nullptr;
+}
+
+bool StatementCache::give(const char* sql, sqlite3_stmt* st) noexcept {
+    for (Entry& e : entries_) {
+        if (e.sql == sql) {
+            if (e.st != st)
+                return false;
+            e.inUse = false;
+            return true;
+        }
+    }
+    try {
+        entries_.push_back(Entry{sql, st, false});
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+void StatementCache::finalizeAll() noexcept {
+    // A statement in use belongs to a routine still running (never the case when a connection
+    // closes): it stays listed until that call hands it back.
+    std::erase_if(entries_, [](const Entry& e) {
+        if (!e.inUse)
+            sqlite3_finalize(e.st);
+        return !e.inUse;
+    });
+}
+
+Statement::Statement(sqlite3* db, const char* sql, StatementCache* cache)
+    : db_(db), cache_(cache), sql_(sql) {
+    if (cache_ && (st_ = cache_->take(sql)) != nullptr)
+        return;
+    const unsigned flags = cache_ ? SQLITE_PREPARE_PERSISTENT : 0;
+    if (sqlite3_prepare_v3(db, sql, -1, flags, &st_, nullptr) != SQLITE_OK) {
         error_ = sqlite3_errmsg(db);
         sqlite3_finalize(st_);
         st_ = nullptr;
     }
 }
 
+Statement::Statement(sqlite3_context* ctx, const char* sql)
+    : Statement(sqlite3_context_db_handle(ctx), sql, &sessionOf(ctx).statements) {}
+
 Statement::~Statement() {
+    if (st_ && cache_) {
+        sqlite3_reset(st_); // its error, if any, was read by step()
+        sqlite3_clear_bindings(st_);
+        if (cache_->give(sql_, st_))
+            return;
+    }
     sqlite3_finalize(st_);
 }
 

@@ -22,6 +22,34 @@ struct HeldValue {
     void bind(sqlite3_stmt* st, int index) const;
 };
 
+// The statements the server routines run on every call, prepared once per connection and kept reset
+// between calls. A statement is known by the address of its text (the routines' texts are literals).
+// vorta_sqlite_install finalizes them when the connection closes: SQLite refuses to close a connection
+// while any statement of it is left.
+class StatementCache {
+public:
+    StatementCache() = default;
+    ~StatementCache() { finalizeAll(); }
+    StatementCache(const StatementCache&) = delete;
+    StatementCache& operator=(const StatementCache&) = delete;
+
+    // The kept statement of `sql`, now in use; nullptr when there is none yet or it is in use already
+    // (a routine whose query calls the same routine again), so the caller prepares its own.
+    sqlite3_stmt* take(const char* sql) noexcept;
+    // Hands a reset statement of `sql` back. False when it is not kept (another one is kept for the
+    // text, or no memory): the caller finalizes it.
+    bool give(const char* sql, sqlite3_stmt* st) noexcept;
+    void finalizeAll() noexcept;
+
+private:
+    struct Entry {
+        const char* sql;
+        sqlite3_stmt* st;
+        bool inUse;
+    };
+    std::vector<Entry> entries_;
+};
+
 // The session of one connection: what Oracle keeps in package variables and session settings.
 struct Session {
     std::optional<double> currentCompany; // VORTA.PKG_VORTA.SET_EMPRESA / GET_EMPRESA
@@ -31,6 +59,7 @@ struct Session {
     char groupChar = ',';
     std::string dateFormat = "DD/MM/YYYY";                      // NLS_DATE_FORMAT
     std::vector<std::vector<HeldValue>> pendingInconsistencies; // staged by a failing posting
+    mutable StatementCache statements; // not session state: the routines' prepared queries
 };
 
 // Subtype that marks a value produced as an Oracle DATE (sysdate, to_date, trunc(date), ...).
@@ -63,10 +92,13 @@ std::optional<double> dateArgument(sqlite3_context* ctx, sqlite3_value* v);
 // A double that is a whole number comes back as INTEGER, otherwise REAL.
 void resultNumber(sqlite3_context* ctx, double v);
 
-// A prepared statement on the function's own connection, finalized on every path.
+// A prepared statement on the function's own connection, finalized on every path; or, taken from a
+// statement cache, reset and handed back to it.
 class Statement {
 public:
-    Statement(sqlite3* db, const char* sql);
+    Statement(sqlite3* db, const char* sql, StatementCache* cache = nullptr);
+    // A statement of the session's cache of the function's connection.
+    Statement(sqlite3_context* ctx, const char* sql);
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -80,6 +112,8 @@ public:
 private:
     sqlite3* db_;
     sqlite3_stmt* st_ = nullptr;
+    StatementCache* cache_ = nullptr;
+    const char* sql_ = nullptr;
     std::string error_;
 };
 

@@ -133,7 +133,8 @@ int xFilter(sqlite3_vtab_cursor* cur, int, const char*, int argc, sqlite3_value*
         t->db,
         "SELECT total(CASE tipo WHEN 'E' THEN quantidade ELSE -quantidade END)"
         " FROM \"vorta_mat.movimento_estoque\""
-        " WHERE codigo_empresa = ?1 AND codigo_almoxarifado = ?2 AND codigo_material = ?3 AND data < ?4");
+        " WHERE codigo_empresa = ?1 AND codigo_almoxarifado = ?2 AND codigo_material = ?3 AND data < ?4",
+        &t->session->statements);
     if (!st.ok()) {
         sqlite3_free(cur->pVtab->zErrMsg);
         cur->pVtab->zErrMsg = sqlite3_mprintf("%s", st.error().c_str());

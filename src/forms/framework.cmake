@@ -5,7 +5,8 @@ add_library(ctb_forms STATIC
     ${CMAKE_CURRENT_LIST_DIR}/singleform.h ${CMAKE_CURRENT_LIST_DIR}/singleform.cpp
     ${CMAKE_CURRENT_LIST_DIR}/consultform.h ${CMAKE_CURRENT_LIST_DIR}/consultform.cpp
     ${CMAKE_CURRENT_LIST_DIR}/printform.h ${CMAKE_CURRENT_LIST_DIR}/printform.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/printform_lang.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/printform_lang.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/paramcontrols.h ${CMAKE_CURRENT_LIST_DIR}/paramcontrols.cpp)
 target_link_libraries(ctb_forms PUBLIC ctb_preview ctb_report ctb_db)
 # Toolbar pictures (resource object linked into whatever links ctb_forms).
 qt_add_resources(ctb_forms forms_icons

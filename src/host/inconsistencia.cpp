@@ -6,6 +6,7 @@
 #include "forms/formutil.h"
 #include "forms/guard.h"
 #include "host/formatsettings.h"
+#include "report/querydatasource.h"
 #include "report/report.h"
 
 #include <QHBoxLayout>
@@ -30,36 +31,6 @@ const TF_ProcessarContabilizacaoInconsistencia::GridColumn
 };
 
 namespace {
-
-// The report's data pipeline over the rows the listing's query fetched, in the query's order.
-class QueryRows : public report::DataSource {
-public:
-    explicit QueryRows(TQuery* query) : m_query(query) {}
-    void First() override { m_row = 0; }
-    void Next() override { ++m_row; }
-    bool Eof() const override { return m_row >= m_query->recordCount(); }
-    QStringList columns() const override {
-        QStringList names;
-        for (int i = 0; i < m_query->fieldCount(); ++i)
-            names << m_query->field(i).fieldName();
-        return names;
-    }
-    int columnIndex(const QString& column) const override {
-        for (int i = 0; i < m_query->fieldCount(); ++i)
-            if (m_query->field(i).fieldName().compare(column, Qt::CaseInsensitive) == 0)
-                return i;
-        return -1;
-    }
-    QVariant value(int index) const override {
-        if (Eof() || index < 0 || index >= m_query->fieldCount())
-            return {};
-        return m_query->cell(m_row, index);
-    }
-
-private:
-    TQuery* m_query;
-    int m_row = 0;
-};
 
 // The grid's headers: the listing's captions, centred, instead of the field names.
 class CaptionedColumns : public QIdentityProxyModel {
@@ -148,7 +119,8 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     Relatorio = new TppReport(this);
     Relatorio->setObjectName(QStringLiteral("Relatorio"));
     Relatorio->loadFromFile(QStringLiteral(":/host/inconsistencia.json"));
-    Relatorio->setDataSource(QStringLiteral("Q_Relatorio"), std::make_shared<QueryRows>(Q_Inconsistencia));
+    Relatorio->setDataSource(QStringLiteral("Q_Relatorio"),
+                             std::make_shared<report::QueryDataSource>(Q_Inconsistencia));
     Relatorio->bindEvent(QStringLiteral("RelatorioBeforePrint"), [this] { RelatorioBeforePrint(Relatorio); });
 }
 

@@ -1,6 +1,8 @@
 #include "host/reportforms.h"
 
+#include "forms/formutil.h"
 #include "host/errors.h"
+#include "statements/income/rdemonstrativoresultadoexercicio.h"
 
 #include <QMap>
 #include <QWidget>
@@ -43,8 +45,9 @@ QWidget* createReportForm(const QString& className) {
 
 void registerBuiltInReportForms() {
     // The statement forms join here as they are built:
-    //   "TF_RDemonstrativoResultadoExercicio"  (income statement)
     //   "TF_RBalancoPatrimonialFinanceiro"     (financial balance sheet)
+    registerReportForm(QStringLiteral("TF_RDemonstrativoResultadoExercicio"),
+                       [] { return CreateForm<TF_RDemonstrativoResultadoExercicio>(); });
 }
 
 } // namespace ctb::host

@@ -124,10 +124,8 @@ void Generator::run() {
     m_width = m_main.page.printableWidth();
     m_report.fireEvent(m_main.beforePrint);
     runReport(m_main);
-    if (m_keepDepth > 0) {
-        m_keepDepth = 1;
+    while (!m_keeps.empty())
         endKeep();
-    }
     if (!m_pageOpen && m_pageNo == 0)
         openPage(); // an empty report still prints its page header and footer
     if (m_pageOpen)
@@ -465,33 +463,66 @@ Generator::Block Generator::layoutBand(const Band& band, const ReportDefinition&
 // --- pagination -------------------------------------------------------------------------------------
 
 void Generator::emitBlock(Block&& block) {
-    if (m_keepDepth > 0)
-        m_kept.push_back(std::move(block));
-    else
+    if (m_keeps.empty()) {
         place(std::move(block));
+        return;
+    }
+    Kept& group = *m_keeps.back();
+    group.height += block.height;
+    group.items.push_back({std::move(block), nullptr});
 }
 
 void Generator::beginKeep() {
-    ++m_keepDepth;
+    m_keeps.push_back(std::make_unique<Kept>());
 }
 
 void Generator::endKeep() {
-    if (m_keepDepth == 0 || --m_keepDepth > 0)
+    if (m_keeps.empty())
         return;
-    std::vector<Block> kept;
-    kept.swap(m_kept);
-    double total = 0;
-    for (const Block& b : kept)
-        total += b.height;
+    std::unique_ptr<Kept> done = std::move(m_keeps.back());
+    m_keeps.pop_back();
+    if (!m_keeps.empty()) {
+        Kept& outer = *m_keeps.back();
+        outer.height += done->height;
+        outer.items.push_back({Block{}, std::move(done)});
+        return;
+    }
+    placeKept(*done, false);
+}
+
+// A kept-together group that fits on the rest of the page stays there; one that does not starts a new
+// page. One taller than a page cannot be kept together: it flows on over the pages, and the groups
+// nested in it are kept together by the same rule, each starting a new page when it does not fit the
+// rest of one. (The outermost such group flows on from where it is; a nested one starts a page first.)
+void Generator::placeKept(Kept& group, bool nested) {
     if (!m_pageOpen)
         openPage();
-    // A kept-together group that would split starts a new page, unless it is taller than a page.
-    if (m_y + total > m_bodyBottom + kEps && !m_bodyEmpty && total <= m_bodyBottom - m_bodyTop + kEps) {
+    const double page = m_bodyBottom - m_bodyTop;
+    const bool fitsHere = m_y + group.height <= m_bodyBottom + kEps;
+    const bool fitsAPage = group.height <= page + kEps;
+    if (!fitsHere && !m_bodyEmpty && (fitsAPage || nested)) {
         closePage();
         openPage();
     }
-    for (Block& b : kept)
-        place(std::move(b));
+    if (fitsAPage) {
+        placeFlat(group);
+        return;
+    }
+    for (Kept::Item& item : group.items) {
+        if (item.group)
+            placeKept(*item.group, true);
+        else
+            place(std::move(item.block));
+    }
+}
+
+void Generator::placeFlat(Kept& group) {
+    for (Kept::Item& item : group.items) {
+        if (item.group)
+            placeFlat(*item.group);
+        else
+            place(std::move(item.block));
+    }
 }
 
 void Generator::putOnPage(Block& block, double y) {

@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <functional>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -49,6 +50,16 @@ private:
         double total = 0;
         bool any = false;
     };
+    // A kept-together group waiting for its end: its blocks in order, with the kept-together groups
+    // nested in it in their places.
+    struct Kept {
+        struct Item {
+            Block block;
+            std::unique_ptr<Kept> group; // set for a nested group (block unused)
+        };
+        std::vector<Item> items;
+        double height = 0;
+    };
 
     void runReport(const ReportDefinition& def);
     void printBand(const Band* band, const ReportDefinition& def, int lineNo = 0);
@@ -65,6 +76,8 @@ private:
     void closePage();
     void beginKeep();
     void endKeep();
+    void placeKept(Kept& group, bool nested);
+    void placeFlat(Kept& group);
 
     TppReport& m_report;
     const ReportDefinition& m_main;
@@ -88,8 +101,7 @@ private:
     qsizetype m_lastPageItems = 0;
     double m_y = 0, m_bodyTop = 0, m_bodyBottom = 0;
 
-    int m_keepDepth = 0;
-    std::vector<Block> m_kept;
+    std::vector<std::unique_ptr<Kept>> m_keeps; // open kept-together groups, outermost first
 };
 
 // Fixed-resolution text measurement shared by generation (so layout never depends on a screen).

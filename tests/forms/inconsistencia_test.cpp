@@ -148,6 +148,28 @@ TEST_F(Listing, ReportPrintsTheWholeTextUnderTheHeaderOfCompanyAndPeriod) {
     EXPECT_EQ(column(page, 6.35 + 13.229).mid(1, 3), (QStringList{"05/03/2024", "05/03/2024", "06/03/2024"}));
 }
 
+TEST_F(Listing, SecondGenerationPrintsTheSamePages) {
+    setCompany(3);
+    auto form = create();
+    const auto texts = [](const report::PageModel& model) {
+        QStringList all;
+        for (const auto& page : model.pages)
+            for (const auto& item : page.items)
+                if (item.kind == report::PrimitiveKind::Text)
+                    all << item.text;
+        return all;
+    };
+    // A preview, then a PDF: the query stays open and is walked again from its first row.
+    const QStringList first = texts(form->Relatorio->generate());
+    const QStringList second = texts(form->Relatorio->generate());
+    EXPECT_EQ(second, first);
+    EXPECT_TRUE(second.contains(QStringLiteral("D-77")));
+    EXPECT_TRUE(second.contains(QStringLiteral("000456")));
+    // The grid's query is left on its last row by the walk, as a dataset is.
+    EXPECT_EQ(form->Q_Inconsistencia->fieldByName(QStringLiteral("DOCUMENTO")).asString(),
+              QStringLiteral("000456"));
+}
+
 TEST_F(Listing, ImprimeGoesToThePrinterThroughThePrintDialog) {
     setCompany(3);
     auto form = create();

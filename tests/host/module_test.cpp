@@ -105,14 +105,13 @@ TEST(ModuleLibrary, LifecycleThroughTheExports) {
     module.sync(&host.db());
     EXPECT_EQ(module.error(), QString());
 
-    // The statement forms are not part of this build yet: the export fails with a reason, not a crash.
-    module.income(0, 1);
-    EXPECT_EQ(module.error(),
-              QStringLiteral("O formulário de relatório TF_RDemonstrativoResultadoExercicio não "
-                             "está disponível nesta versão do módulo."));
+    // The income statement's form opens (modeless, so the test goes on while it shows).
+    module.income(0, 0);
+    EXPECT_EQ(module.error(), QString());
+    // A statement form not part of this build: the export fails with a reason, not a crash.
     module.balance(0, 0);
-    EXPECT_TRUE(module.error().contains(QLatin1String("TF_RBalancoPatrimonialFinanceiro")))
-        << module.error().toStdString();
+    EXPECT_EQ(module.error(), QStringLiteral("O formulário de relatório TF_RBalancoPatrimonialFinanceiro não "
+                                             "está disponível nesta versão do módulo."));
 
     module.libExit();
     EXPECT_EQ(module.error(), QString());

@@ -307,6 +307,101 @@ TEST_P(KeepTogether, GroupThatWouldSplitStartsANewPage) {
 
 INSTANTIATE_TEST_SUITE_P(Settings, KeepTogether, ::testing::Bool());
 
+// Main groups (A) hold groups (B), both kept together, as the balance sheet's ppGroup2 and ppGroup1.
+// Heights: main header 5, group header 5, line 4, group footer 1, main footer 5; a group of n lines
+// takes 6 + 4n mm. Main group 1 (5 + 46 + 18 + 46 + 86 + 5 = 206 mm) is taller than the 75 mm body, so
+// it flows over the pages and each group in it is kept together on its own:
+//   group 1 (10 lines, 46 mm): 20..66 on page 1;
+//   group 2 (3 lines, 18 mm): fits the rest, 66..84 on page 1;
+//   group 3 (10 lines, 46 mm): 6 mm left, does not fit: starts page 2 at 15, ends at 61;
+//   group 4 (20 lines, 86 mm): taller than a page: starts page 3 at 15, lines from 20, 17 lines up to
+//     88, the other 3 lines and its footer on page 4.
+// Group 4 ends at 28 on page 4 (3 lines from 15, footer 27..28), main group 1's footer 28..33; main
+// group 2 (5 + 14 + 5 = 24 mm) fits the rest of page 4: 33..57.
+TEST(KeepTogetherNested, InnerGroupsStayStartAPageOrFlowOn) {
+    auto r = makeReport(def(R"("dataSource": "Q", "groups": [
+        {"name": "ppGroup2", "breakColumn": "A", "keepTogether": true,
+         "header": {"height": 5, "elements": [{"type": "dbtext", "name": "ha", "column": "A", "format": "'GRANDE '0", "left": 0, "top": 0}]},
+         "footer": {"height": 5}},
+        {"name": "ppGroup1", "breakColumn": "B", "keepTogether": true,
+         "header": {"height": 5, "elements": [{"type": "dbtext", "name": "hb", "column": "B", "format": "'GRUPO '0", "left": 0, "top": 0}]},
+         "footer": {"height": 1}}],
+      "detail": {"height": 4, "elements": [{"type": "dbtext", "name": "n", "column": "N", "left": 10, "top": 0}]})"));
+    QVector<QVector<QVariant>> data;
+    const auto group = [&](int a, int b, int lines) {
+        for (int i = 1; i <= lines; ++i)
+            data.append(QVector<QVariant>{a, b, QStringLiteral("%1.%2").arg(b).arg(i)});
+    };
+    group(1, 1, 10);
+    group(1, 2, 3);
+    group(1, 3, 10);
+    group(1, 4, 20);
+    group(2, 5, 2);
+    r->setDataSource("Q", rows({"A", "B", "N"}, data));
+    const auto model = r->generate();
+    ASSERT_EQ(model.pageCount(), 4);
+
+    const struct {
+        const char* text;
+        int page;   // 0-based
+        double top; // mm from the paper's top
+    } cases[] = {
+        {"GRANDE 1", 0, kBodyTop},
+        {"GRUPO 1", 0, 20},
+        {"GRUPO 2", 0, 66},       // fits the rest of the page: stays
+        {"2.3", 0, 79},           // 66 + 5 + 2 * 4
+        {"GRUPO 3", 1, kBodyTop}, // does not fit the 6 mm left: new page
+        {"3.1", 1, 20},
+        {"3.10", 1, 56},
+        {"GRUPO 4", 2, kBodyTop}, // taller than a page: new page, then flows on
+        {"4.17", 2, 84},          // 20 + 16 * 4
+        {"4.18", 3, kBodyTop},
+        {"4.20", 3, 23},
+        {"GRANDE 2", 3, 33},
+        {"GRUPO 5", 3, 38},
+        {"5.2", 3, 47},
+    };
+    for (const auto& c : cases) {
+        int page = -1;
+        const report::Primitive* p = findText(model, QString::fromLatin1(c.text), &page);
+        ASSERT_NE(p, nullptr) << c.text;
+        EXPECT_EQ(page, c.page) << c.text;
+        EXPECT_NEAR(p->box.top(), c.top, 1e-6) << c.text;
+    }
+}
+
+// A main group that fits a page is kept whole; its groups come along, even one that would have fit
+// the rest of the first page.
+TEST(KeepTogetherNested, MainGroupThatFitsAPageMovesWhole) {
+    auto r = makeReport(def(R"("dataSource": "Q", "groups": [
+        {"name": "ppGroup2", "breakColumn": "A", "keepTogether": true,
+         "header": {"height": 5, "elements": [{"type": "dbtext", "name": "ha", "column": "A", "format": "'GRANDE '0", "left": 0, "top": 0}]},
+         "footer": {"height": 5}},
+        {"name": "ppGroup1", "breakColumn": "B", "keepTogether": true,
+         "header": {"height": 5, "elements": [{"type": "dbtext", "name": "hb", "column": "B", "format": "'GRUPO '0", "left": 0, "top": 0}]},
+         "footer": {"height": 1}}],
+      "detail": {"height": 4})"));
+    // Main group 1: 5 + (6 + 40) + 5 = 56 mm, 15..71. Main group 2: 5 + (6 + 4) + (6 + 12) + 5 = 38 mm
+    // does not fit the 19 mm left; its group 2 (10 mm) alone would. Both start page 2: 15, 20.
+    QVector<QVector<QVariant>> data;
+    for (int i = 0; i < 10; ++i)
+        data.append(QVector<QVariant>{1, 1});
+    data.append(QVector<QVariant>{2, 2});
+    for (int i = 0; i < 3; ++i)
+        data.append(QVector<QVariant>{2, 3});
+    r->setDataSource("Q", rows({"A", "B"}, data));
+    const auto model = r->generate();
+    int page = -1;
+    const report::Primitive* grande2 = findText(model, "GRANDE 2", &page);
+    ASSERT_NE(grande2, nullptr);
+    EXPECT_EQ(page, 1);
+    EXPECT_NEAR(grande2->box.top(), kBodyTop, 1e-6);
+    const report::Primitive* grupo2 = findText(model, "GRUPO 2", &page);
+    ASSERT_NE(grupo2, nullptr);
+    EXPECT_EQ(page, 1);
+    EXPECT_NEAR(grupo2->box.top(), 20, 1e-6);
+}
+
 TEST(ReportEngine, StretchedBandTallerThanAPageSplitsLineByLine) {
     auto r = makeReport(def(R"("dataSource": "Q",
       "detail": {"height": 4, "stretch": true, "alternateColor": "silver", "elements": [

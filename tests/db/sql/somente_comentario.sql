@@ -1,0 +1,2 @@
+-- nada a executar
+/* apenas comentarios */
