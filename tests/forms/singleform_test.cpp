@@ -139,7 +139,11 @@ TEST(SingleForm, EscapeDoesWhatSairDoesAndEndsTheModalRunRejected) {
     std::unique_ptr<CountingForm> form(CreateForm<CountingForm>());
     auto* edit = new QLineEdit(form.get());
     form->formLayout()->addWidget(edit);
-    test::ModalWatcher watcher([&](QWidget*) {
+    test::ModalWatcher watcher([&](QWidget* modal) {
+        // Shortcuts act in the active window only: a key sent before activation would reach the
+        // dialog's own Esc handling instead of Sair.
+        if (!QTest::qWaitForWindowActive(modal))
+            return;
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_Escape);
     });
