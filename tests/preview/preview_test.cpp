@@ -492,6 +492,9 @@ TEST_F(PreviewTest, MenuItemsInOrder) {
         {"N1", "", QKeySequence()},
         {"Irparapgina1", "Ir para página ...", QKeySequence(Qt::CTRL | Qt::Key_G)},
         {"Zoom1", "Zoom", QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {"Localizar1", "Localizar texto ...", QKeySequence(Qt::CTRL | Qt::Key_F)},
+        {"Proxima1", "Próxima ocorrência", QKeySequence(Qt::Key_F3)},
+        {"Anterior1", "Ocorrência anterior", QKeySequence(Qt::SHIFT | Qt::Key_F3)},
         {"N3", "", QKeySequence()},
         {"Sair1", "Sair", QKeySequence(Qt::Key_Escape)},
     };
