@@ -4,6 +4,10 @@
 #include "host/errors.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
 
 namespace ctb {
 
@@ -33,6 +37,11 @@ TDataModule_Library::TDataModule_Library(QObject* owner) : QObject(owner) {
     Database1->setObjectName(QStringLiteral("Database1"));
     Database1->setDatabaseName(QStringLiteral("Data_Base"));
     Database1->setAfterConnect([this](TDatabase& sender) { Database1AfterConnect(sender); });
+    siLangDispatcher_Main = new lang::TsiLangDispatcher(this);
+    cxLocalizer = new lang::TcxLocalizer(this);
+    // Qt's own texts follow the interface language; the file's texts stay over them.
+    connect(siLangDispatcher_Main, &lang::TsiLangDispatcher::languageChanged, cxLocalizer,
+            [this](int language) { cxLocalizer->SetQtLanguage(language); });
     DataModuleCreate();
 }
 
@@ -46,6 +55,20 @@ void TDataModule_Library::setCreateHook(std::function<void(TDataModule_Library&)
 }
 
 void TDataModule_Library::DataModuleCreate() {
+    cxLocalizer->SetQtLanguage(siLangDispatcher_Main->ActiveLanguage());
+    const QString path =
+        QDir(lang::localizerFolder()).filePath(QString::fromLatin1(lang::kLocalizerFileName));
+    if (QFileInfo(path).isFile()) {
+        try {
+            cxLocalizer->LoadFromFile(path);
+            const int count = int(cxLocalizer->Languages().size());
+            cxLocalizer->SetLanguageIndex(count > 1 ? 1 : count - 1);
+            cxLocalizer->SetActive(true);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "ctbreports: %s\n", e.what());
+            std::fflush(stderr);
+        }
+    }
     if (createHook())
         createHook()(*this);
 }

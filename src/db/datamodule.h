@@ -3,6 +3,8 @@
 // form uses (company name and logo, database user, current company, server clock, parameter import).
 
 #include "db/database.h"
+#include "host/localizer.h"
+#include "host/silang.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -24,12 +26,18 @@ public:
 
     // The session object of the module (owned by the data module).
     TDatabase* Database1 = nullptr;
+    // The language dispatcher every translated form follows (active language 1 until DBSync).
+    lang::TsiLangDispatcher* siLangDispatcher_Main = nullptr;
+    // Qt's standard texts in the module's language, with the overrides of "traducaodevexpress.ini".
+    lang::TcxLocalizer* cxLocalizer = nullptr;
 
     // Set-up of an own connection: enables the role VORTA_USER, sets the session's NLS parameters and
     // makes DEFAULT COMPANY (fallback 1) the current company; all through one query on the alias.
     void Database1AfterConnect(TDatabase& sender);
 
-    // Creation hook; the interface-language pieces hang their start-up here.
+    // Creation: Qt's translations for the active language, then "traducaodevexpress.ini" beside the
+    // host executable when there is one (its language at position 1, or 0 when it has only one). A
+    // file that cannot be read is reported on stderr and leaves Qt's translated texts.
     void DataModuleCreate();
     // Extra work run by DataModuleCreate (set before constructing, e.g. by the language mechanism).
     static void setCreateHook(std::function<void(TDataModule_Library&)> hook);

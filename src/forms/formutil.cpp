@@ -7,25 +7,14 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QResizeEvent>
+#include <QStyleOptionToolButton>
 #include <QTextEdit>
 
 namespace ctb {
-
-QFont moduleFont() {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11); // 8 pt at 96 dpi, the height the layouts were drawn for
-    return font;
-}
-
-QFont buttonFont() {
-    QFont font = moduleFont();
-    font.setBold(true);
-    return font;
-}
 
 SpeedButton::SpeedButton(const QString& name, const QString& caption, const QString& hint, QWidget* parent)
     : QToolButton(parent) {
@@ -48,6 +37,32 @@ SpeedButton::SpeedButton(const QString& name, const QString& caption, const QStr
         if (handler)
             handler(this);
     });
+}
+
+QRect SpeedButton::glyphRect() const {
+    const QSize glyph = iconSize();
+    return {(width() - glyph.width()) / 2, 1, glyph.width(), glyph.height()};
+}
+
+QRect SpeedButton::captionRect() const {
+    const int top = glyphRect().bottom() + 1;
+    return {1, top, width() - 2, height() - top};
+}
+
+void SpeedButton::paintEvent(QPaintEvent*) {
+    // Drawn by hand so that picture and caption share the 26 pixels the buttons were drawn with:
+    // the style's own layout leaves the caption too little room and cuts it at the bottom.
+    QPainter painter(this);
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    if (option.state & (QStyle::State_MouseOver | QStyle::State_Sunken | QStyle::State_On))
+        style()->drawPrimitive(QStyle::PE_PanelButtonTool, &option, &painter, this);
+    const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
+    icon().paint(&painter, glyphRect(), Qt::AlignCenter, mode);
+    painter.setFont(font());
+    painter.setPen(isEnabled() ? QColor(0, 0, 128)
+                               : palette().color(QPalette::Disabled, QPalette::ButtonText));
+    painter.drawText(captionRect(), Qt::AlignHCenter | Qt::AlignTop | Qt::TextShowMnemonic, text());
 }
 
 namespace {

@@ -4,6 +4,8 @@
 // printer set-up dialog, the grid kinds the Enter key tells apart, and the clause-marker rewrite of
 // a consultation query's text.
 
+#include "forms/uifont.h"
+
 #include <QAbstractPrintDialog>
 #include <QFrame>
 #include <QStringList>
@@ -27,6 +29,14 @@ class SpeedButton : public QToolButton {
 public:
     SpeedButton(const QString& name, const QString& caption, const QString& hint, QWidget* parent = nullptr);
     NotifyEvent OnClick;
+
+    // Where the picture and the caption are drawn: the picture centred at the top, the caption's
+    // line right below it, both inside the button.
+    QRect glyphRect() const;
+    QRect captionRect() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // The white toolbar strip at the top of a form: a 5-pixel spacer, ToolBar1 5 pixels down and 30 high
@@ -44,9 +54,7 @@ ToolBarStrip makeToolBarStrip(QWidget* form);
 // The toolbar divider of the given width.
 QWidget* makeDivider(const QString& name, int width, QWidget* parent);
 
-// The bold navy font of toolbar buttons and the module's plain 8 pt sans-serif font.
-QFont buttonFont();
-QFont moduleFont();
+// moduleFont() and buttonFont(): forms/uifont.h.
 
 // The printer every report of the module prints on (the engine's shared printer); the printer set-up
 // dialog changes it for the prints that follow.

@@ -5,6 +5,7 @@ add_library(ctb_forms STATIC
     ${CMAKE_CURRENT_LIST_DIR}/singleform.h ${CMAKE_CURRENT_LIST_DIR}/singleform.cpp
     ${CMAKE_CURRENT_LIST_DIR}/consultform.h ${CMAKE_CURRENT_LIST_DIR}/consultform.cpp
     ${CMAKE_CURRENT_LIST_DIR}/printform.h ${CMAKE_CURRENT_LIST_DIR}/printform.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/printform_lang.cpp
     ${CMAKE_CURRENT_LIST_DIR}/paramcontrols.h ${CMAKE_CURRENT_LIST_DIR}/paramcontrols.cpp)
 target_link_libraries(ctb_forms PUBLIC ctb_preview ctb_report ctb_db)
 # The exports: workbooks (libxlsxwriter), opening them, the export destination dialog.
@@ -25,5 +26,6 @@ qt_add_resources(ctb_forms forms_icons
           ${CMAKE_CURRENT_LIST_DIR}/icons/forms_detalhe.png
           ${CMAKE_CURRENT_LIST_DIR}/icons/forms_grafico.png
           ${CMAKE_CURRENT_LIST_DIR}/icons/forms_exportar.png
-          ${CMAKE_CURRENT_LIST_DIR}/icons/forms_envia.png)
+          ${CMAKE_CURRENT_LIST_DIR}/icons/forms_envia.png
+          ${CMAKE_CURRENT_LIST_DIR}/printform.sil)
 ctb_warnings(ctb_forms)

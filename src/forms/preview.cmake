@@ -1,5 +1,6 @@
 # TNumEdit, the report viewer and the preview window: target ctb_preview.
 add_library(ctb_preview STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/uifont.h ${CMAKE_CURRENT_LIST_DIR}/uifont.cpp
     ${CMAKE_CURRENT_LIST_DIR}/numedit.h ${CMAKE_CURRENT_LIST_DIR}/numedit.cpp
     ${CMAKE_CURRENT_LIST_DIR}/viewer.h ${CMAKE_CURRENT_LIST_DIR}/viewer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/preview.h ${CMAKE_CURRENT_LIST_DIR}/preview.cpp

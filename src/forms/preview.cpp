@@ -3,6 +3,7 @@
 #include "forms/guard.h"
 #include "forms/numedit.h"
 #include "forms/previewpanels.h"
+#include "forms/uifont.h"
 #include "forms/viewer.h"
 #include "host/errors.h"
 #include "report/report.h"
@@ -66,12 +67,7 @@ TF_Preview::TF_Preview(QWidget* parent)
     initPreviewResources();
     setObjectName(QStringLiteral("F_Preview"));
     setWindowTitle(QStringLiteral("Visualização"));
-    QFont formFont = font();
-    // The window's small sans-serif face: Arial's metrics where MS Sans Serif is missing.
-    formFont.setFamilies(
-        {QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
-    formFont.setPixelSize(11);
-    setFont(formFont);
+    setFont(moduleFont()); // the same face as every other window of the module
     resize(979, 692);
     createComponents();
     bindHandlers();
@@ -219,6 +215,9 @@ void TF_Preview::createComponents() {
     AdrockComboBox1->setObjectName(QStringLiteral("AdrockComboBox1"));
     AdrockComboBox1->setGeometry(7, 21, 124, 22);
     AdrockComboBox1->setToolTip(QStringLiteral("Zoom"));
+    // Set explicitly: a combo box does not take its window's font under every platform theme, and
+    // "Largura da Página" only reads whole in the module's face.
+    AdrockComboBox1->setFont(moduleFont());
     AdrockComboBox1->setEditable(false);
     AdrockComboBox1->addItems({QStringLiteral("Largura da Página"), QStringLiteral("Página Inteira"),
                                QStringLiteral("Tamanho Normal"), QStringLiteral("10%"), QStringLiteral("25%"),

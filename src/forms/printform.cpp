@@ -59,6 +59,7 @@ TF_Print_Form5::TF_Print_Form5(QWidget* parent) : QDialog(parent) {
     B_Visualiza->OnClick = [this](QObject* sender) { B_VisualizaClick(sender); };
     B_Imprime->OnClick = [this](QObject* sender) { B_ImprimeClick(sender); };
     B_Sair->OnClick = [this](QObject* sender) { B_SairClick(sender); };
+    createLanguageComponent();
 
     m_formLayout = new QVBoxLayout(this);
     m_formLayout->setContentsMargins(0, 0, 0, 0);
@@ -71,6 +72,9 @@ TF_Print_Form5::TF_Print_Form5(QWidget* parent) : QDialog(parent) {
 TF_Print_Form5::~TF_Print_Form5() = default;
 
 void TF_Print_Form5::FormCreate(QObject* /*Sender*/) {
+    // The form has finished loading: its texts follow the module's language from here on (a
+    // language outside 1 to 3 fails, and the form is not created).
+    linkLanguage();
     QCoreApplication::processEvents();
     EventoVisualizaFilho = B_Visualiza->OnClick;
     EventoImprimeFilho = B_Imprime->OnClick;

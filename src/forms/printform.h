@@ -18,6 +18,14 @@ namespace ctb {
 
 class TQuery;
 class TppReport;
+namespace lang {
+class TsiLang;
+struct TranslationTable;
+} // namespace lang
+
+// The print form's translation table (captions and hints of the toolbar, the standard dialog
+// captions) in Portuguese, Spanish and English.
+lang::TranslationTable printFormTranslations();
 class TF_Preview;
 
 // The preview window of the running preview, if any (module-wide).
@@ -38,6 +46,8 @@ public:
     SpeedButton* B_Visualiza = nullptr;
     QFrame* Bevel_Panel = nullptr;
     SpeedButton* B_Envia = nullptr;
+    // The form's translations; linked to the module's language dispatcher when the form is built.
+    lang::TsiLang* siLang_F_Print_Form5 = nullptr;
     SpeedButton* B_Exportar = nullptr;
     QWidget* ToolButton1 = nullptr;
 
@@ -107,6 +117,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void createLanguageComponent();
+    void linkLanguage();
     void VisualizaProtegido(QObject* Sender);
     void ImprimeProtegido(QObject* Sender);
     void runProtected(const NotifyEvent& handler, QObject* Sender);

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -30,11 +31,21 @@ public:
         setObjectName(QStringLiteral("PageView"));
         setFrameShape(QFrame::NoFrame);
         setFocusPolicy(Qt::NoFocus);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        // Scroll bars only when there is something to scroll.
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         verticalScrollBar()->setSingleStep(kLineStep);
         horizontalScrollBar()->setSingleStep(kLineStep);
         viewport()->setAutoFillBackground(false);
+    }
+
+    // The viewport's width with the vertical scroll bar shown. Fitted zooms lay the page out for it,
+    // so showing or hiding the bar never changes the page's size (and so whether the bar is needed).
+    int widthWithScrollBar() const {
+        const int bar = verticalScrollBar()->isVisibleTo(this)
+                            ? 0
+                            : style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+        return viewport()->width() - bar;
     }
 
     void updateRanges() {
@@ -261,7 +272,7 @@ QSizeF TppViewer::pageSizeMm() const {
 double TppViewer::PixelsPerMm() const {
     const double dpi = logicalDpiX();
     const QSizeF page = pageSizeMm();
-    const QSize port = m_view->viewport()->size();
+    const QSize port(m_view->widthWithScrollBar(), m_view->viewport()->height());
     switch (m_zoomSetting) {
     case TppZoomSettingType::zsWholePage:
         return std::max(kMinPixelsPerMm, std::min((port.width() - 2.0 * m_deadSpace) / page.width(),

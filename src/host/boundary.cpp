@@ -27,20 +27,20 @@ void recordFailure(const char* exportName, std::exception_ptr error) noexcept {
     } catch (const SilentAbort&) {
         // A silent abort ends an action inside a window; escaping an export it still means the call
         // did not do its work, so the host is told.
-        text = "the call was aborted";
+        text = "A chamada foi interrompida.";
     } catch (const std::exception& e) {
         text = e.what();
     } catch (...) {
-        text = "unknown error";
+        text = "Erro desconhecido.";
     }
     if (text.empty())
-        text = "unknown error";
+        text = "Erro desconhecido.";
     try {
         lastError() = text;
     } catch (...) {
         // out of memory: the stderr line below still tells what happened
     }
-    std::fprintf(stderr, "ctbreports: %s failed: %s\n", exportName, text.c_str());
+    std::fprintf(stderr, "ctbreports: %s falhou: %s\n", exportName, text.c_str());
     std::fflush(stderr);
 }
 

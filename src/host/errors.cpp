@@ -14,7 +14,7 @@ QString Error::message() const {
 }
 
 const char* SilentAbort::what() const noexcept {
-    return "Operation aborted";
+    return "Operação interrompida";
 }
 
 void Abort() {
@@ -80,11 +80,11 @@ void handleException(QObject* sender, std::exception_ptr error) noexcept {
         } catch (const std::exception& inner) {
             showStandardErrorBox(messageOf(inner));
         } catch (...) {
-            showStandardErrorBox(QStringLiteral("Unknown error"));
+            showStandardErrorBox(QStringLiteral("Erro desconhecido"));
         }
     } catch (...) {
         ++g_handledErrors;
-        showStandardErrorBox(QStringLiteral("Unknown error"));
+        showStandardErrorBox(QStringLiteral("Erro desconhecido"));
     }
 }
 

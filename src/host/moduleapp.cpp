@@ -124,15 +124,16 @@ ModuleApplication& ModuleApplication::instance() {
 
 void ModuleApplication::requireUsable(const char* what) const {
     if (m_state == ModuleState::Finalised)
-        throw Error(QStringLiteral("%1 was called after LibExit; the module can only be unloaded now")
-                        .arg(QLatin1String(what)));
+        throw Error(
+            QStringLiteral("%1 foi chamada depois de LibExit; agora o módulo só pode ser descarregado.")
+                .arg(QLatin1String(what)));
     if (m_state == ModuleState::Unloaded)
-        throw Error(QStringLiteral("%1 was called while the module is not loaded").arg(QLatin1String(what)));
+        throw Error(QStringLiteral("%1 foi chamada com o módulo não carregado.").arg(QLatin1String(what)));
 }
 
 void ModuleApplication::load() {
     if (m_state != ModuleState::Unloaded)
-        throw Error(QStringLiteral("The module is already loaded"));
+        throw Error(QStringLiteral("O módulo já está carregado."));
     m_state = ModuleState::Loaded;
     m_activeLanguage = 1;
     registerBuiltInReportForms();
@@ -160,8 +161,8 @@ void ModuleApplication::ensureApplication() {
         return;
     }
     if (!hasWidgetApplication())
-        throw Error(QStringLiteral(
-            "The host's application object is not a QApplication; the module's windows need one"));
+        throw Error(QStringLiteral("O objeto de aplicação do programa hospedeiro não é uma QApplication; as "
+                                   "janelas do módulo precisam de uma."));
 }
 
 void ModuleApplication::installExceptionHandler() {
@@ -181,7 +182,7 @@ void ModuleApplication::dbSync(quintptr handle) {
     // 2. From here on an error inside a handler of a module window reaches the module's handler.
     installExceptionHandler();
     if (!DataModule_Library || !DataModule_Library->Database1)
-        throw Error(QStringLiteral("The data module of the module does not exist"));
+        throw Error(QStringLiteral("O módulo de dados (DataModule_Library) não existe."));
     TDatabase& database = *DataModule_Library->Database1;
     // 3. Every dataset closed, then the session object: an own connection is closed, a borrowed one
     //    only let go.
@@ -197,15 +198,17 @@ void ModuleApplication::dbSync(quintptr handle) {
     database.close();
     database.setParamsText(parameters);
     database.attachHandle(handle);
-    // 7. The interface language.
-    m_activeLanguage = database.params().intValue(QStringLiteral("LANGUAGE"), 1);
     m_state = ModuleState::Attached;
+    // 7. The interface language: translated forms open now switch at once. A number outside 1 to 3
+    //    fails here (below 1, or with translated forms open) or at the next report form's creation.
+    m_activeLanguage = database.params().intValue(QStringLiteral("LANGUAGE"), 1);
+    DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(m_activeLanguage);
 }
 
 void ModuleApplication::reportExport(const QString& className, bool modal) {
-    requireUsable("A report export");
+    requireUsable("A exportação de relatório");
     if (!hasWidgetApplication())
-        throw Error(QStringLiteral("There is no QApplication in the process yet; call DBSync first"));
+        throw Error(QStringLiteral("Ainda não há QApplication no processo; chame DBSync primeiro."));
     ensureSharedObjects();
     std::erase_if(m_reportForms, [](const ReportForm& entry) { return entry.form.isNull(); });
     QWidget* form = createReportForm(className);
@@ -230,7 +233,7 @@ void ModuleApplication::freeSharedObjects() {
 
 void ModuleApplication::libExit() {
     if (m_state == ModuleState::Finalised)
-        throw Error(QStringLiteral("LibExit was already called"));
+        throw Error(QStringLiteral("LibExit já foi chamada."));
     requireUsable("LibExit");
     // Modeless report forms still open go first: they may use the data module and the error form.
     freeReportForms();
@@ -251,8 +254,9 @@ void ModuleApplication::unload() noexcept {
         return;
     try {
         if (m_state != ModuleState::Finalised) {
-            std::fprintf(stderr, "ctbreports: the library is being unloaded without LibExit; the host must "
-                                 "call LibExit first. Freeing what can still be freed.\n");
+            std::fprintf(stderr,
+                         "ctbreports: a biblioteca está sendo descarregada sem LibExit; o programa "
+                         "hospedeiro deve chamar LibExit antes. Liberando o que ainda pode ser liberado.\n");
             std::fflush(stderr);
             // With the application object still alive the library is being unloaded by dlclose: free
             // everything, as LibExit would. Without it the process is ending and Qt's own globals may
@@ -274,7 +278,7 @@ void ModuleApplication::unload() noexcept {
             m_ownApplication = nullptr;
         }
     } catch (...) {
-        std::fprintf(stderr, "ctbreports: freeing the module's objects at unload failed\n");
+        std::fprintf(stderr, "ctbreports: falhou a liberação dos objetos do módulo ao descarregá-lo\n");
     }
     m_shared.clear();
     m_reportForms.clear();

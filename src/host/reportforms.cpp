@@ -36,11 +36,11 @@ QStringList registeredReportForms() {
 QWidget* createReportForm(const QString& className) {
     const auto it = registry().constFind(className);
     if (it == registry().constEnd() || !*it)
-        throw Error(
-            QStringLiteral("The report form %1 is not available in this build of the module").arg(className));
+        throw Error(QStringLiteral("O formulário de relatório %1 não está disponível nesta versão do módulo.")
+                        .arg(className));
     QWidget* form = (*it)();
     if (!form)
-        throw Error(QStringLiteral("The report form %1 could not be created").arg(className));
+        throw Error(QStringLiteral("Não foi possível criar o formulário de relatório %1.").arg(className));
     return form;
 }
 

@@ -68,7 +68,7 @@ TEST_F(CtbHost, WindowedSessionAttachesTheModuleAndQuitsCleanly) {
                  QStringLiteral("--language"), QStringLiteral("3"), QStringLiteral("--screenshot"), shot});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_FALSE(run.err.contains(QLatin1String("failed"))) << run.err.toStdString();
-    EXPECT_FALSE(run.err.contains(QLatin1String("without LibExit"))) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(QLatin1String("sem LibExit"))) << run.err.toStdString();
     EXPECT_FALSE(QImage(shot).isNull());
 }
 

@@ -309,8 +309,10 @@ TEST_F(ModuleLifecycle, ExportOfAFormClassNotInTheBuildFails) {
     ctb::host::unregisterReportForm(QStringLiteral("TF_RBalancoPatrimonialFinanceiro"));
     entry::Ex_F_RBalancoPatrimonialFinanceiro(0, 1);
     ctb::host::registerBuiltInReportForms();
-    const QString error = QString::fromUtf8(entry::LastErrorMessage());
-    EXPECT_TRUE(error.contains(QLatin1String("TF_RBalancoPatrimonialFinanceiro"))) << error.toStdString();
+    // The host reads the same Portuguese text the user would.
+    EXPECT_EQ(QString::fromUtf8(entry::LastErrorMessage()),
+              QStringLiteral("O formulário de relatório TF_RBalancoPatrimonialFinanceiro não está disponível "
+                             "nesta versão do módulo."));
     // The next successful call clears the reason.
     sync();
     EXPECT_STREQ(entry::LastErrorMessage(), "");

@@ -116,7 +116,9 @@ TEST(ModuleLibrary, LifecycleThroughTheExports) {
     EXPECT_EQ(module.error(), QString());
     // After LibExit only unloading is allowed.
     module.sync(&host.db());
-    EXPECT_TRUE(module.error().contains(QLatin1String("LibExit"))) << module.error().toStdString();
+    EXPECT_EQ(
+        module.error(),
+        QStringLiteral("DBSync foi chamada depois de LibExit; agora o módulo só pode ser descarregado."));
     module.libExit();
     EXPECT_FALSE(module.error().isEmpty());
 }
@@ -193,8 +195,7 @@ TEST(ModuleLibrary, HostsWithoutLibExitOrWithoutQApplication) {
             EXPECT_GE(at, 0) << line.toStdString() << " in\n" << out.join(QLatin1Char('\n')).toStdString();
             from = at < 0 ? from : at + 1;
         }
-        EXPECT_EQ(err.contains(QLatin1String("without LibExit")), c.reportsMissingLibExit)
-            << err.toStdString();
+        EXPECT_EQ(err.contains(QLatin1String("sem LibExit")), c.reportsMissingLibExit) << err.toStdString();
     }
 }
 

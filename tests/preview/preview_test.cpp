@@ -14,6 +14,8 @@
 #include <QLocale>
 #include <QMenu>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -70,9 +72,16 @@ protected:
     void TearDown() override { QLocale::setDefault(previousLocale); }
 
     // Shows the window (not modally), lets activation focus the page box and waits for every page.
-    void showAndGenerate() {
+    // Maximised, as Execute shows it, unless a test needs a window of a given size whatever the
+    // screen's.
+    void showAndGenerate(QSize size = {}) {
         window.ppViewer1->SetReport(report.get());
-        window.showMaximized();
+        if (size.isValid()) {
+            window.resize(size);
+            window.show();
+        } else {
+            window.showMaximized();
+        }
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         ASSERT_TRUE(waitFor([&] {
@@ -265,7 +274,10 @@ INSTANTIATE_TEST_SUITE_P(Table, PreviewNavigation, ::testing::ValuesIn(navCases)
                          });
 
 TEST_F(PreviewTest, LeftAndRightScrollSidewaysByOneStep) {
-    showAndGenerate();
+    // At 150 % the 150 mm page is about 850 pixels wide: a 700-pixel window scrolls sideways on any
+    // screen.
+    showAndGenerate(QSize(700, 600));
+    ASSERT_EQ(window.size(), QSize(700, 600));
     chooseZoom(QStringLiteral("150%"));
     ASSERT_TRUE(window.NumEdit1->hasFocus());
     ASSERT_GT(horizontal()->maximum(), horizontal()->singleStep());
@@ -351,6 +363,72 @@ TEST_F(PreviewTest, ZoomChoices) {
     chooseZoom(QStringLiteral("Largura da Página"));
     EXPECT_GT(vertical()->maximum(), 0);
     EXPECT_EQ(horizontal()->maximum(), 0);
+}
+
+TEST_F(PreviewTest, VerticalScrollBarOnlyWhenThereIsSomethingToScroll) {
+    {
+        // No page at all: nothing to scroll.
+        TppViewer empty;
+        empty.resize(400, 300);
+        empty.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&empty));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(empty.VerticalScrollBar()->isVisibleTo(&empty));
+        EXPECT_FALSE(empty.HorizontalScrollBar()->isVisibleTo(&empty));
+    }
+    const auto barShown = [&] { return vertical()->isVisibleTo(window.ppViewer1); };
+    window.ppViewer1->SetReport(report.get());
+    window.resize(800, 600);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(waitFor([&] { return window.IsExecuted() && report->screenDevice()->isComplete(); }));
+    // At page width the 250 mm page is taller than the 600-pixel window; the whole page is not.
+    chooseZoom(QStringLiteral("Largura da Página"));
+    EXPECT_TRUE(waitFor(barShown));
+    EXPECT_GT(vertical()->maximum(), 0);
+    const double pageWidthScale = window.ppViewer1->PixelsPerMm();
+    chooseZoom(QStringLiteral("Página Inteira"));
+    EXPECT_TRUE(waitFor([&] { return !barShown(); }));
+    EXPECT_EQ(vertical()->maximum(), 0);
+    // Back at page width the bar returns and the page keeps its scale: the page is laid out for
+    // the width that leaves room for the bar, so showing the bar never changes it.
+    chooseZoom(QStringLiteral("Largura da Página"));
+    EXPECT_TRUE(waitFor(barShown));
+    EXPECT_DOUBLE_EQ(window.ppViewer1->PixelsPerMm(), pageWidthScale);
+}
+
+// Every caption of the window reads whole at the size it was designed for: the toolbar buttons'
+// captions under their pictures and the longest entry of the zoom list.
+TEST_F(PreviewTest, CaptionsAndTheZoomListFitTheirDesignedSizes) {
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (QToolButton* button : {window.B_Sair, window.B_Imprime}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        EXPECT_EQ(button->size(), QSize(65, 50));
+        const QFontMetrics metrics(button->font());
+        QString caption = button->text();
+        caption.remove(QLatin1Char('&'));
+        EXPECT_LE(metrics.horizontalAdvance(caption), button->width() - 4);
+        EXPECT_LE(button->iconSize().height() + metrics.height(), button->height() - 4);
+    }
+    QComboBox* zoom = window.AdrockComboBox1;
+    EXPECT_EQ(zoom->size(), QSize(124, 22));
+    QStyleOptionComboBox option;
+    option.initFrom(zoom);
+    option.editable = false;
+    const QRect field =
+        zoom->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, zoom);
+    const QFontMetrics metrics(zoom->font());
+    int longest = 0;
+    for (int i = 0; i < zoom->count(); ++i)
+        longest = std::max(longest, metrics.horizontalAdvance(zoom->itemText(i)));
+    EXPECT_EQ(longest, metrics.horizontalAdvance(QStringLiteral("Largura da Página")));
+    EXPECT_LE(longest, field.width())
+        << "the field is " << field.width() << " pixels wide, font " << zoom->font().toString().toStdString();
+    EXPECT_EQ(zoom->font().family(), QStringLiteral("Liberation Sans"));
+    for (QLabel* label : {window.Label2, window.Label3})
+        EXPECT_GE(label->width(), QFontMetrics(label->font()).horizontalAdvance(label->text()));
+    EXPECT_EQ(window.font().family(), QStringLiteral("Liberation Sans"));
 }
 
 TEST_F(PreviewTest, ShowingSelectsTheFirstZoomItemWithoutApplyingIt) {
