@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Configures and builds the project into ${BUILD_DIR:-build}.
+# Configures and builds the project into ${BUILD_DIR:-build}, warnings as errors (extra configure
+# options in CMAKE_ARGS).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo}
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} -DCTB_WERROR=ON \
+      ${CMAKE_ARGS:-}
 cmake --build "$BUILD_DIR" -j "$(nproc)"

@@ -25,7 +25,7 @@ sqlite3* nativeHandle(QSqlDatabase& db) {
 void check(int rc, char* message, const char* what) {
     if (rc == SQLITE_OK)
         return;
-    const QString text = message ? QString::fromUtf8(message) : QString::number(rc);
+    const QString text = QString::fromUtf8(message ? message : sqlite3_errstr(rc));
     sqlite3_free(message);
     throw ctb::Error(QStringLiteral("%1: %2").arg(QLatin1String(what), text));
 }
@@ -43,11 +43,15 @@ QSqlDatabase openDatabase(const QString& path, const QString& connectionName) {
 
 void installServerObjects(QSqlDatabase& db, bool applySchema) {
     sqlite3* native = nativeHandle(db);
+    // Each message is read only after the call that fills it.
     char* message = nullptr;
-    if (applySchema)
-        check(vorta_sqlite_apply_schema(native, &message), message, "Creating the schema failed");
+    if (applySchema) {
+        const int rc = vorta_sqlite_apply_schema(native, &message);
+        check(rc, message, "Creating the schema failed");
+    }
     message = nullptr;
-    check(vorta_sqlite_install(native, &message), message, "Installing the server objects failed");
+    const int rc = vorta_sqlite_install(native, &message);
+    check(rc, message, "Installing the server objects failed");
 }
 
 QVariant queryValue(QSqlDatabase& db, const QString& sql, const QVariantList& values) {
@@ -70,6 +74,12 @@ void logon(QSqlDatabase& db, const QString& user, const QString& password) {
 }
 
 void setCurrentCompany(QSqlDatabase& db, int company) {
+    const QVariant name = queryValue(
+        db, QStringLiteral("select 1 from \"vorta_fis.empresa\" where codigo_empresa = ?"), {company});
+    if (!name.isValid())
+        throw ctb::Error(QStringLiteral("Company %1 does not exist in this database").arg(company));
+    if (queryValue(db, QStringLiteral("select \"vorta.permissao_empresa\"(?)"), {company}).toInt() != 1)
+        throw ctb::Error(QStringLiteral("The user may not see company %1").arg(company));
     queryValue(db, QStringLiteral("select \"vorta.pkg_vorta.set_empresa\"(?)"), {double(company)});
 }
 

@@ -29,7 +29,8 @@ void installServerObjects(QSqlDatabase& db, bool applySchema = false);
 // Logs on as `user` through the server routine; a refused logon throws ctb::Error.
 void logon(QSqlDatabase& db, const QString& user, const QString& password);
 
-// Makes `company` the session's current company through the server routine.
+// Makes `company` the session's current company through the server routine; throws when the company
+// does not exist or the logged-on user may not see it.
 void setCurrentCompany(QSqlDatabase& db, int company);
 
 // The connection parameter rows the host hands the module, in list order (names without the prefix).

@@ -49,7 +49,8 @@ void printUsage() {
         "       ctbhost demo-db PATH [--scale N]\n"
         "       ctbhost batch [--db PATH]\n"
         "%s"
-        "The password is read from CTB_PASSWORD (demo database: CTB_DEMO_PASSWORD or the demo default).\n",
+        "--language: 1 Portuguese, 2 Spanish, 3 English. The password is read from CTB_PASSWORD, else\n"
+        "from CTB_DB_PASSWORD (which also sets the demo database's password), else the demo default.\n",
         qPrintable(ctbhost::statementUsage()));
 }
 
@@ -87,7 +88,7 @@ std::optional<Options> parse(const QStringList& args) {
         else if (arg == QLatin1String("--company"))
             ok = number(options.company);
         else if (arg == QLatin1String("--language"))
-            ok = number(options.language);
+            ok = number(options.language) && options.language >= 1 && options.language <= 3;
         else if (arg == QLatin1String("--user"))
             ok = text(options.user);
         else if (arg == QLatin1String("--module"))

@@ -27,21 +27,37 @@ QString ModuleLibrary::defaultPath() {
 }
 
 void ModuleLibrary::load(const QString& path) {
+    unload();
     m_library.setFileName(path);
     if (!m_library.load())
         throw ctb::Error(QStringLiteral("Cannot load the report module: %1").arg(m_library.errorString()));
-    const auto resolve = [this](const char* name) {
+    // Every export is resolved before any is kept: a library that lacks one is unloaded again and no
+    // half-filled set of entry points is ever called (LibExit included).
+    QString missing;
+    const auto resolve = [&](const char* name) {
         QFunctionPointer function = m_library.resolve(name);
-        if (!function)
-            throw ctb::Error(
-                QStringLiteral("The report module lacks the export %1").arg(QLatin1String(name)));
+        if (!function && missing.isEmpty())
+            missing = QLatin1String(name);
         return function;
     };
-    m_dbSync = reinterpret_cast<CtbDBSyncFn>(resolve("DBSync"));
-    m_incomeStatement = reinterpret_cast<CtbReportExportFn>(resolve("Ex_F_RDemonstrativoResultadoExercicio"));
-    m_balanceSheet = reinterpret_cast<CtbReportExportFn>(resolve("Ex_F_RBalancoPatrimonialFinanceiro"));
-    m_libExit = reinterpret_cast<CtbLibExitFn>(resolve("LibExit"));
-    m_lastError = reinterpret_cast<CtbLastErrorMessageFn>(resolve("LastErrorMessage"));
+    const auto dbSync = reinterpret_cast<CtbDBSyncFn>(resolve("DBSync"));
+    const auto incomeStatement =
+        reinterpret_cast<CtbReportExportFn>(resolve("Ex_F_RDemonstrativoResultadoExercicio"));
+    const auto balanceSheet =
+        reinterpret_cast<CtbReportExportFn>(resolve("Ex_F_RBalancoPatrimonialFinanceiro"));
+    const auto libExit = reinterpret_cast<CtbLibExitFn>(resolve("LibExit"));
+    const auto lastError = reinterpret_cast<CtbLastErrorMessageFn>(resolve("LastErrorMessage"));
+    if (!missing.isEmpty()) {
+        const QString file = m_library.fileName();
+        m_library.unload();
+        throw ctb::Error(
+            QStringLiteral("%1 is not the report module: it lacks the export %2").arg(file, missing));
+    }
+    m_dbSync = dbSync;
+    m_incomeStatement = incomeStatement;
+    m_balanceSheet = balanceSheet;
+    m_libExit = libExit;
+    m_lastError = lastError;
     m_exited = false;
 }
 
@@ -71,11 +87,16 @@ QString ModuleLibrary::libExit() {
 }
 
 void ModuleLibrary::unload() {
-    if (!m_library.isLoaded())
+    if (!m_library.isLoaded() || !m_libExit)
         return;
     if (!m_exited)
         libExit();
     m_library.unload();
+    m_dbSync = nullptr;
+    m_incomeStatement = nullptr;
+    m_balanceSheet = nullptr;
+    m_libExit = nullptr;
+    m_lastError = nullptr;
 }
 
 } // namespace ctbhost

@@ -8,8 +8,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <exception>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -43,6 +45,32 @@ std::string systemError(const std::string& what, int err) {
     return what + ": " + std::strerror(err);
 }
 
+// Removes the temporary files ".<base>.XXXXXX" beside `path` that a killed writer left: those nobody
+// holds the lock of.
+void removeStaleTemporaries(const std::string& path) {
+    const std::string prefix = "." + baseOf(path) + ".";
+    DIR* dir = ::opendir(folderOf(path).c_str());
+    if (!dir)
+        return;
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string candidate = folderOf(path) + "/" + name;
+        const int fd = ::open(candidate.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            stale.push_back(candidate);
+        ::close(fd);
+    }
+    ::closedir(dir);
+    for (const std::string& file : stale)
+        ::unlink(file.c_str());
+}
+
 bool fail(std::string* error, const std::string& text) {
     if (error)
         *error = text;
@@ -59,10 +87,13 @@ int syncPath(const std::string& path, bool folder) {
     return rc;
 }
 
-// The database under construction: closed and its temporary file removed unless released.
+// The database under construction: closed and its temporary file removed unless released. While it
+// exists its writer holds an exclusive flock() on it, which the system drops when the writer dies, so a
+// later writer can tell a dead one's leftover from a file still being written.
 struct TempDatabase {
     std::string path;
     sqlite3* db = nullptr;
+    int lockFd = -1;
     bool keep = false;
 
     ~TempDatabase() {
@@ -70,6 +101,8 @@ struct TempDatabase {
             sqlite3_close_v2(db); // rolls back an unfinished transaction
         if (!keep && !path.empty())
             ::unlink(path.c_str());
+        if (lockFd >= 0)
+            ::close(lockFd);
     }
 
     void close() {
@@ -152,13 +185,23 @@ bool writeDemoDatabase(const std::string& path, const DemoOptions& options, std:
             return fail(error, "'" + path + "' already exists and is not empty; not overwritten");
     }
 
+    removeStaleTemporaries(path);
     TempDatabase temp;
     std::string pattern = folderOf(path) + "/." + baseOf(path) + ".XXXXXX";
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0)
         return fail(error, systemError("cannot create a file in '" + folderOf(path) + "'", errno));
-    ::close(fd);
     temp.path = pattern;
+    temp.lockFd = fd;
+    // Another writer's clean-up may have taken the file between its creation and the lock: then the
+    // path no longer names this file and the attempt fails rather than write into nowhere.
+    struct stat mine {
+    }, named{};
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &mine) != 0 ||
+        ::stat(pattern.c_str(), &named) != 0 || mine.st_ino != named.st_ino || mine.st_dev != named.st_dev) {
+        temp.path.clear();
+        return fail(error, "cannot reserve a temporary file in '" + folderOf(path) + "'");
+    }
 
     try {
         int rc = sqlite3_open_v2(temp.path.c_str(), &temp.db, SQLITE_OPEN_READWRITE, nullptr);
@@ -168,10 +211,13 @@ bool writeDemoDatabase(const std::string& path, const DemoOptions& options, std:
         SqlWriter out(temp.db);
         // Nothing here needs crash safety: an unfinished file is removed and never renamed into place.
         out.exec("PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF; PRAGMA foreign_keys=ON;");
+        // The message is read only after the call that fills it.
         char* msg = nullptr;
-        checked(vorta_sqlite_apply_schema(temp.db, &msg), msg, "cannot create the schema");
+        rc = vorta_sqlite_apply_schema(temp.db, &msg);
+        checked(rc, msg, "cannot create the schema");
         msg = nullptr;
-        checked(vorta_sqlite_install(temp.db, &msg), msg, "cannot install the server objects");
+        rc = vorta_sqlite_install(temp.db, &msg);
+        checked(rc, msg, "cannot install the server objects");
 
         out.exec("BEGIN");
         generateDemoRows(out, options, credentials);

@@ -3,6 +3,7 @@
 #include "oradate.h"
 #include "session.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -22,12 +23,27 @@ bool isDateValue(sqlite3_value* v) {
 }
 
 void resultDate(sqlite3_context* ctx, double jd) {
+    if (!isValidJulian(jd)) {
+        resultError(ctx, kDateRangeError);
+        return;
+    }
     sqlite3_result_double(ctx, jd);
     sqlite3_result_subtype(ctx, kDateSubtype);
 }
 
 void resultText(sqlite3_context* ctx, const std::string& s) {
     sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+}
+
+// A whole-number argument (a count, a position, decimal places) cut to [lo, hi] before it becomes an
+// integer, so that no double is ever converted out of an integer's range.
+int64_t wholeArg(sqlite3_value* v, int64_t lo, int64_t hi) {
+    if (sqlite3_value_type(v) == SQLITE_INTEGER)
+        return std::clamp<int64_t>(sqlite3_value_int64(v), lo, hi);
+    const double d = std::trunc(sqlite3_value_double(v));
+    if (std::isnan(d))
+        return 0;
+    return d <= static_cast<double>(lo) ? lo : d >= static_cast<double>(hi) ? hi : static_cast<int64_t>(d);
 }
 
 // A number argument: numeric values as they are, text converted as to_number does.
@@ -93,7 +109,9 @@ void fnToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     Session& s = sessionOf(ctx);
     if (argc == 1) {
         if (isDateValue(v)) {
-            if (auto t = formatDate(sqlite3_value_double(v), s.dateFormat))
+            if (!isValidJulian(sqlite3_value_double(v)))
+                resultError(ctx, kDateRangeError);
+            else if (auto t = formatDate(sqlite3_value_double(v), s.dateFormat))
                 resultText(ctx, *t);
             else
                 resultError(ctx, "ORA-01821: date format not recognized");
@@ -124,7 +142,9 @@ void fnToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         }
     }
     // A date (a Julian day number) with a date format model.
-    if (auto t = formatDate(sqlite3_value_double(v), fmt))
+    if (!isValidJulian(sqlite3_value_double(v)))
+        resultError(ctx, kDateRangeError);
+    else if (auto t = formatDate(sqlite3_value_double(v), fmt))
         resultText(ctx, *t);
     else
         resultError(ctx, "ORA-01821: date format not recognized");
@@ -185,7 +205,8 @@ void roundNumber(sqlite3_context* ctx, int argc, sqlite3_value** argv, double (*
         resultError(ctx, "ORA-01722: invalid number");
         return;
     }
-    const int places = argc > 1 ? static_cast<int>(sqlite3_value_int64(argv[1])) : 0;
+    // Beyond 400 places either way a double's decimal value is kept whole or gone entirely.
+    const int places = argc > 1 ? static_cast<int>(wholeArg(argv[1], -400, 400)) : 0;
     if (sqlite3_value_type(v) == SQLITE_INTEGER && places >= 0)
         sqlite3_result_int64(ctx, sqlite3_value_int64(v));
     else
@@ -216,7 +237,11 @@ void fnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (resultNullOnNullArgument(ctx, argc, argv))
         return;
     if (argc == 1 && isDateValue(argv[0])) { // round(date): the nearest midnight
-        resultDate(ctx, *truncDate(sqlite3_value_double(argv[0]) + 0.5, "DD"));
+        const double jd = sqlite3_value_double(argv[0]);
+        if (isValidJulian(jd))
+            resultDate(ctx, *truncDate(jd + 0.5, "DD"));
+        else
+            resultError(ctx, kDateRangeError);
         return;
     }
     roundNumber(ctx, argc, argv, roundDecimal);
@@ -236,7 +261,7 @@ void fnAddMonths(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_null(ctx);
         return;
     }
-    const int months = static_cast<int>(std::trunc(sqlite3_value_double(argv[1])));
+    const int64_t months = wholeArg(argv[1], -1000000, 1000000); // far beyond the range of dates
     withDate(ctx, argv[0], [&](double jd) { resultDate(ctx, addMonths(jd, months)); });
 }
 
@@ -297,12 +322,12 @@ void fnSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80)
             starts.push_back(i);
     const int64_t count = static_cast<int64_t>(starts.size());
-    int64_t pos = static_cast<int64_t>(std::trunc(sqlite3_value_double(argv[1])));
+    int64_t pos = wholeArg(argv[1], -count - 1, count + 1);
     if (pos == 0)
         pos = 1;
     if (pos < 0)
         pos = count + pos + 1;
-    int64_t len = argc > 2 ? static_cast<int64_t>(std::trunc(sqlite3_value_double(argv[2]))) : count;
+    int64_t len = argc > 2 ? wholeArg(argv[2], -1, count) : count;
     if (pos < 1 || pos > count || len < 1) {
         sqlite3_result_null(ctx);
         return;
@@ -599,45 +624,54 @@ struct Scalar {
 } // namespace
 
 std::optional<double> dateFromValue(const Session& session, sqlite3_value* v, std::string* error) {
-    if (isNumeric(v))
-        return sqlite3_value_double(v);
-    const std::string s = textOf(v);
-    if (auto d = parseDate(s, session.dateFormat, error))
-        return d;
-    for (const char* f : {"YYYY-MM-DD HH24:MI:SS", "YYYY-MM-DD", "DD/MM/YYYY HH24:MI:SS"})
-        if (auto d = parseDate(s, f, nullptr))
-            return d;
-    return std::nullopt;
+    std::optional<double> d;
+    if (isNumeric(v)) {
+        d = sqlite3_value_double(v);
+    } else {
+        const std::string s = textOf(v);
+        d = parseDate(s, session.dateFormat, error);
+        for (const char* f : {"YYYY-MM-DD HH24:MI:SS", "YYYY-MM-DD", "DD/MM/YYYY HH24:MI:SS"})
+            if (!d)
+                d = parseDate(s, f, nullptr);
+        if (!d)
+            return std::nullopt;
+    }
+    if (!isValidJulian(*d)) {
+        if (error)
+            *error = kDateRangeError;
+        return std::nullopt;
+    }
+    return d;
 }
 
 int registerBuiltins(sqlite3* db, Session* session) {
     const Scalar scalars[] = {
-        {"nvl", 2, fnNvl, true},
-        {"decode", -1, fnDecode, true},
-        {"to_char", 1, fnToChar, false},
-        {"to_char", 2, fnToChar, false},
-        {"to_number", 1, fnToNumber, false},
-        {"to_number", 2, fnToNumber, false},
-        {"to_date", 1, fnToDate, false},
-        {"to_date", 2, fnToDate, false},
-        {"trunc", 1, fnTrunc, false},
-        {"trunc", 2, fnTrunc, false},
-        {"round", 1, fnRound, false},
-        {"round", 2, fnRound, false},
-        {"add_months", 2, fnAddMonths, false},
-        {"last_day", 1, fnLastDay, false},
-        {"months_between", 2, fnMonthsBetween, false},
-        {"sysdate", 0, fnSysdate, false},
-        {"user", 0, fnUser, false},
-        {"replace", 2, fnReplace, true},
-        {"replace", 3, fnReplace, true},
-        {"substr", 2, fnSubstr, true},
-        {"substr", 3, fnSubstr, true},
-        {"concat", -1, fnConcat, true},
-        {"upper", 1, fnUpper, true},
-        {"lower", 1, fnLower, true},
-        {"like", 2, fnLike, true},
-        {"like", 3, fnLike, true},
+        {"nvl", 2, guarded<fnNvl>, true},
+        {"decode", -1, guarded<fnDecode>, true},
+        {"to_char", 1, guarded<fnToChar>, false},
+        {"to_char", 2, guarded<fnToChar>, false},
+        {"to_number", 1, guarded<fnToNumber>, false},
+        {"to_number", 2, guarded<fnToNumber>, false},
+        {"to_date", 1, guarded<fnToDate>, false},
+        {"to_date", 2, guarded<fnToDate>, false},
+        {"trunc", 1, guarded<fnTrunc>, false},
+        {"trunc", 2, guarded<fnTrunc>, false},
+        {"round", 1, guarded<fnRound>, false},
+        {"round", 2, guarded<fnRound>, false},
+        {"add_months", 2, guarded<fnAddMonths>, false},
+        {"last_day", 1, guarded<fnLastDay>, false},
+        {"months_between", 2, guarded<fnMonthsBetween>, false},
+        {"sysdate", 0, guarded<fnSysdate>, false},
+        {"user", 0, guarded<fnUser>, false},
+        {"replace", 2, guarded<fnReplace>, true},
+        {"replace", 3, guarded<fnReplace>, true},
+        {"substr", 2, guarded<fnSubstr>, true},
+        {"substr", 3, guarded<fnSubstr>, true},
+        {"concat", -1, guarded<fnConcat>, true},
+        {"upper", 1, guarded<fnUpper>, true},
+        {"lower", 1, guarded<fnLower>, true},
+        {"like", 2, guarded<fnLike>, true},
+        {"like", 3, guarded<fnLike>, true},
     };
     for (const Scalar& f : scalars) {
         const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);

@@ -54,7 +54,10 @@ double fromDecimal(const Decimal& d) {
         return 0.0;
     std::string s = d.negative ? "-0." : "0.";
     s += d.digits;
-    s += "e" + std::to_string(d.point);
+    // Appended piece by piece: GCC 12 at -O3 sees a possible overlap (-Wrestrict, a false positive)
+    // in "literal" + std::string temporaries, here and below.
+    s += 'e';
+    s += std::to_string(d.point);
     return std::strtod(s.c_str(), nullptr);
 }
 
@@ -72,7 +75,7 @@ Decimal cut(Decimal d, int n, bool roundHalfUp) {
     if (keep <= 0) {
         d.digits.clear();
         if (up) { // only possible for keep == 0: 0.5 of the unit rounds to one unit
-            d.digits = "1";
+            d.digits.assign(1, '1');
             d.point = -n + 1;
             return d;
         }
@@ -141,8 +144,10 @@ std::string numberText(double x) {
     const int size = static_cast<int>(d.digits.size());
     if (d.point > 40 || d.point < -40) { // scientific, as Oracle does for very large or small values
         out += d.digits.substr(0, 1);
-        if (size > 1)
-            out += "." + d.digits.substr(1);
+        if (size > 1) {
+            out += '.';
+            out.append(d.digits, 1);
+        }
         const int e = d.point - 1;
         out += e < 0 ? "E-" : "E+";
         const int ae = e < 0 ? -e : e;
@@ -152,7 +157,9 @@ std::string numberText(double x) {
         return out;
     }
     if (d.point <= 0) {
-        out += "." + std::string(static_cast<size_t>(-d.point), '0') + d.digits;
+        out += '.';
+        out.append(static_cast<size_t>(-d.point), '0');
+        out += d.digits;
     } else if (d.point >= size) {
         out += d.digits + std::string(static_cast<size_t>(d.point - size), '0');
     } else {

@@ -393,12 +393,23 @@ std::optional<double> truncDate(double jd, std::string_view fmtIn) {
     return toJulian(t);
 }
 
-double addMonths(double jd, int months) {
+bool isValidJulian(double jd) {
+    // -4712-01-01 00:00 and 10000-01-01 00:00 of the proleptic calendar used here.
+    static const double kFirst = toJulian(CivilTime{-4712, 1, 1, 0, 0, 0});
+    static const double kEnd = toJulian(CivilTime{10000, 1, 1, 0, 0, 0});
+    return std::isfinite(jd) && jd >= kFirst && jd < kEnd;
+}
+
+double addMonths(double jd, int64_t months) {
     CivilTime t = fromJulian(jd);
     const bool wasLast = t.day == daysInMonth(t.year, t.month);
-    int total = t.year * 12 + (t.month - 1) + months;
-    t.year = total / 12;
-    t.month = total % 12 + 1;
+    // Any month count that leaves the range of dates ends up far outside it, never wrapped around.
+    constexpr int64_t kLimit = 12 * 20000;
+    months = std::clamp<int64_t>(months, -kLimit, kLimit);
+    const int64_t total = int64_t{t.year} * 12 + (t.month - 1) + months;
+    const int64_t year = floorDiv(total, 12);
+    t.year = static_cast<int>(year);
+    t.month = static_cast<int>(total - year * 12) + 1;
     const int len = daysInMonth(t.year, t.month);
     if (wasLast || t.day > len)
         t.day = len;

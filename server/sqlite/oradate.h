@@ -1,6 +1,7 @@
 // Oracle DATE semantics on Julian day numbers (REAL, midnight at fraction .5, time of day as fraction).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,7 +31,14 @@ std::optional<double> parseDate(std::string_view text, std::string_view fmt, std
 // (year), Q (quarter), HH/HH12/HH24 (hour), MI (minute). nullopt for another model.
 std::optional<double> truncDate(double jd, std::string_view fmt);
 
-double addMonths(double jd, int months);
+// Oracle's range of dates: 1 January 4712 BC up to the last second of 31 December 9999. Every date a
+// routine reads or returns lies inside it; kDateRangeError is the error of one outside.
+bool isValidJulian(double jd);
+inline constexpr const char* kDateRangeError =
+    "ORA-01841: (full) year must be between -4713 and +9999, and not be 0";
+
+// The caller keeps jd valid; the result may fall outside the range (check it with isValidJulian).
+double addMonths(double jd, int64_t months);
 double lastDay(double jd);
 double monthsBetween(double a, double b);
 

@@ -18,5 +18,7 @@ std::string toHex(const uint8_t* data, size_t size);
 bool sameDigest(std::string_view a, std::string_view b);
 
 constexpr uint32_t kPasswordIterations = 100000;
+// Stored hashes with more iterations than this are refused rather than computed.
+constexpr int64_t kMaxPasswordIterations = 1000000;
 
 } // namespace vorta::server

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace vorta::server {
@@ -21,6 +22,15 @@ std::string upperAscii(std::string s) {
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
     return s;
+}
+
+// A text column that may be NULL (a table built without the reference schema's NOT NULL constraints).
+std::optional<std::string> columnText(sqlite3_stmt* st, int column) {
+    const unsigned char* t = sqlite3_column_text(st, column);
+    if (!t)
+        return std::nullopt;
+    return std::string(reinterpret_cast<const char*>(t),
+                       static_cast<size_t>(sqlite3_column_bytes(st, column)));
 }
 
 // Runs a one-value query with the given arguments bound to ?1, ?2, ... and returns its value as the
@@ -108,13 +118,15 @@ std::optional<std::string> checkHash(sqlite3_context* ctx, const char* sql, cons
             *dbError = st.error();
         return std::nullopt;
     }
-    const std::string stored = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
-    const std::string salt = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1));
-    const std::string hash = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 2));
+    const auto stored = columnText(st.get(), 0);
+    const auto salt = columnText(st.get(), 1);
+    const auto hash = columnText(st.get(), 2);
+    // A row without salt or hash, or with an iteration count no password was ever stored with (one
+    // check would keep the connection busy for seconds), never lets anyone in.
     const int64_t iterations = sqlite3_column_int64(st.get(), 3);
-    if (iterations < 1 || iterations > 10000000)
+    if (!stored || !salt || !hash || iterations < 1 || iterations > kMaxPasswordIterations)
         return std::nullopt;
-    if (!sameDigest(hashHex(password, salt, static_cast<uint32_t>(iterations)), hash))
+    if (!sameDigest(hashHex(password, *salt, static_cast<uint32_t>(iterations)), *hash))
         return std::nullopt;
     return stored;
 }
@@ -396,8 +408,9 @@ void fnCustoMedio(sqlite3_context* ctx, int, sqlite3_value** argv) {
     std::optional<double> average;
     int rc;
     while ((rc = st.step()) == SQLITE_ROW) {
-        const bool entry =
-            std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0))) == "E";
+        // A movement without a type counts as an exit, as in the warehouse weight above.
+        const unsigned char* tipo = sqlite3_column_text(st.get(), 0);
+        const bool entry = tipo && std::string_view(reinterpret_cast<const char*>(tipo)) == "E";
         const double w = sqlite3_column_double(st.get(), 1);
         if (entry) {
             weight += w;
@@ -452,27 +465,29 @@ struct Routine {
 
 int registerRoutines(sqlite3* db, Session* session) {
     const Routine routines[] = {
-        {"vorta.pkg_vorta.set_empresa", 1, fnSetEmpresa},
-        {"vorta.set_nls_parameters", 0, fnSetNls},
-        {"vorta.logon", 2, fnLogon},
-        {"vorta.set_role", 2, fnSetRole},
-        {"vorta.define_senha", 2, fnDefineSenha},
-        {"vorta.define_senha_papel", 2, fnDefineSenhaPapel},
-        {"vorta.permissao_empresa", 1, fnPermissaoEmpresa},
-        {"vorta.pkg_erro.mensagem_erro", 1, fnMensagemErro},
-        {"vorta_fis.pkg_inconsistencia_contabil.registra_inconsistencia", 6, fnRegistraInconsistencia},
-        {"vorta_fis.pkg_inconsistencia_contabil.falha_contabilizacao", 1, fnFalhaContabilizacao},
-        {"vorta_fis.pkg_inconsistencia_contabil.grava_inconsistencia", 0, fnGravaInconsistencia},
-        {"vorta_fis.pkg_inconsistencia_contabil.zera_inconsistencia", 0, fnZeraInconsistencia},
-        {"vorta_fin.pkg_titulo_receber.valor_aberto", 2, fnValorAbertoReceber},
-        {"vorta_fin.pkg_titulo_pagar.valor_aberto", 2, fnValorAbertoPagar},
-        {"vorta_fin.saldo_anterior", 2, fnSaldoAnterior},
-        {"vorta_fin.valor_indice", 2, fnValorIndice},
-        {"vorta_fin.pkg_titulo_pagar.valorcompensacaoadiantamento", 2, fnValorCompensacaoAdiantamento},
-        {"vorta_fin.pkg_adiantamento_fornecedor.valor_ressarcimento", 2, fnValorRessarcimento},
-        {"vorta_mat.estoque_atual_almoxarifado", 3, fnEstoqueAtualAlmoxarifado},
-        {"vorta_mat.custo_medio", 3, fnCustoMedio},
-        {"vorta_mat.pkg_conta_corrente_estoque.quantidade_convertida", 3, fnQuantidadeConvertida},
+        {"vorta.pkg_vorta.set_empresa", 1, guarded<fnSetEmpresa>},
+        {"vorta.set_nls_parameters", 0, guarded<fnSetNls>},
+        {"vorta.logon", 2, guarded<fnLogon>},
+        {"vorta.set_role", 2, guarded<fnSetRole>},
+        {"vorta.define_senha", 2, guarded<fnDefineSenha>},
+        {"vorta.define_senha_papel", 2, guarded<fnDefineSenhaPapel>},
+        {"vorta.permissao_empresa", 1, guarded<fnPermissaoEmpresa>},
+        {"vorta.pkg_erro.mensagem_erro", 1, guarded<fnMensagemErro>},
+        {"vorta_fis.pkg_inconsistencia_contabil.registra_inconsistencia", 6,
+         guarded<fnRegistraInconsistencia>},
+        {"vorta_fis.pkg_inconsistencia_contabil.falha_contabilizacao", 1, guarded<fnFalhaContabilizacao>},
+        {"vorta_fis.pkg_inconsistencia_contabil.grava_inconsistencia", 0, guarded<fnGravaInconsistencia>},
+        {"vorta_fis.pkg_inconsistencia_contabil.zera_inconsistencia", 0, guarded<fnZeraInconsistencia>},
+        {"vorta_fin.pkg_titulo_receber.valor_aberto", 2, guarded<fnValorAbertoReceber>},
+        {"vorta_fin.pkg_titulo_pagar.valor_aberto", 2, guarded<fnValorAbertoPagar>},
+        {"vorta_fin.saldo_anterior", 2, guarded<fnSaldoAnterior>},
+        {"vorta_fin.valor_indice", 2, guarded<fnValorIndice>},
+        {"vorta_fin.pkg_titulo_pagar.valorcompensacaoadiantamento", 2,
+         guarded<fnValorCompensacaoAdiantamento>},
+        {"vorta_fin.pkg_adiantamento_fornecedor.valor_ressarcimento", 2, guarded<fnValorRessarcimento>},
+        {"vorta_mat.estoque_atual_almoxarifado", 3, guarded<fnEstoqueAtualAlmoxarifado>},
+        {"vorta_mat.custo_medio", 3, guarded<fnCustoMedio>},
+        {"vorta_mat.pkg_conta_corrente_estoque.quantidade_convertida", 3, guarded<fnQuantidadeConvertida>},
     };
     for (const Routine& r : routines) {
         const int rc = sqlite3_create_function_v2(db, r.name, r.args, SQLITE_UTF8, session, r.fn, nullptr,
@@ -487,7 +502,7 @@ int registerRoutines(sqlite3* db, Session* session) {
 // connection closes. Its presence also tells that a connection is already installed.
 int registerSessionOwner(sqlite3* db, Session* session) {
     return sqlite3_create_function_v2(db, "vorta.pkg_vorta.get_empresa", 0, SQLITE_UTF8, session,
-                                      fnGetEmpresa, nullptr, nullptr,
+                                      guarded<fnGetEmpresa>, nullptr, nullptr,
                                       [](void* p) { delete static_cast<Session*>(p); });
 }
 

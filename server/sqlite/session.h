@@ -4,6 +4,8 @@
 #include "sqlite_api.h"
 
 #include <cstdint>
+#include <exception>
+#include <new>
 #include <optional>
 #include <set>
 #include <string>
@@ -91,6 +93,21 @@ std::optional<double> dateFromValue(const Session& session, sqlite3_value* v, st
 std::optional<double> dateArgument(sqlite3_context* ctx, sqlite3_value* v);
 // A double that is a whole number comes back as INTEGER, otherwise REAL.
 void resultNumber(sqlite3_context* ctx, double v);
+
+// A SQL function's body run so that no C++ exception unwinds through SQLite's C frames: whatever
+// escapes it becomes the function's error. Every function the server objects register goes through it.
+template <void (*F)(sqlite3_context*, int, sqlite3_value**)>
+void guarded(sqlite3_context* ctx, int argc, sqlite3_value** argv) noexcept {
+    try {
+        F(ctx, argc, argv);
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(ctx);
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    } catch (...) {
+        sqlite3_result_error(ctx, "ORA-06502: PL/SQL: numeric or value error", -1);
+    }
+}
 
 // A prepared statement on the function's own connection, finalized on every path; or, taken from a
 // statement cache, reset and handed back to it.

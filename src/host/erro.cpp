@@ -36,17 +36,20 @@ void runStatement(std::initializer_list<const char*> parts) {
 } // namespace
 
 QString maskSecrets(const QString& text) {
+    // Secrets are masked where they stand, never by looking for a password's value in free text
+    // (that garbles unrelated digits and letters and hints at the value).
     static const QRegularExpression setting(
         QStringLiteral(
             R"(\b((?:role[ _]?)?password|passwd|pwd|senha)(\s*[=:]\s*)("[^"]*"|'[^']*'|[^\s;,&)]+))"),
         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression identifiedBy(
+        QStringLiteral(R"(\b(identified\s+by\s+)("[^"]*"|[^\s;,)]+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression connectString(QStringLiteral(R"(\b([\w$#.]+)/[^\s@/]+@)"));
     QString masked = text;
     masked.replace(setting, QStringLiteral("\\1\\2****"));
-    if (TDatabase* db = TDatabase::findDatabase(QStringLiteral("Data_Base"))) {
-        const QString password = db->paramValue(QStringLiteral("PASSWORD"));
-        if (password.size() >= 3)
-            masked.replace(password, QStringLiteral("****"));
-    }
+    masked.replace(identifiedBy, QStringLiteral("\\1****"));
+    masked.replace(connectString, QStringLiteral("\\1/****@"));
     return masked;
 }
 
@@ -168,8 +171,24 @@ void TF_Erro::postingFailure() {
             F_ProcessarContabilizacaoInconsistencia = nullptr;
         listing->deleteLater();
     }
-    runStatement({"BEGIN", "  VORTA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;",
-                  "  DELETE VORTA_FIS.INCONSISTENCIA_CONTABILIZACAO;", "END;"});
+    try {
+        runStatement({"BEGIN", "  VORTA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;",
+                      "  DELETE VORTA_FIS.INCONSISTENCIA_CONTABILIZACAO;", "END;"});
+    } catch (const std::exception& cleanup) {
+        if (!failure)
+            throw;
+        // The listing's error is the one the user must see; the clean-up's failure is told after it.
+        QString original;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& e) {
+            original = messageOf(e);
+        } catch (...) {
+            original = QStringLiteral("Erro desconhecido.");
+        }
+        throw Error(original + QStringLiteral("\n\nAlém disso, a limpeza das inconsistências falhou: ") +
+                    messageOf(cleanup));
+    }
     if (failure)
         std::rethrow_exception(failure);
 }

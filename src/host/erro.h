@@ -45,8 +45,9 @@ private:
     void postingFailure();
 };
 
-// Removes what an error text must never show: the value of any password-like setting written into it
-// ("password=...", "pwd=...", "senha: ...") and the session object's own password, wherever it appears.
+// Removes what an error text must never show, where it stands: the value of any password-like setting
+// ("password=...", "pwd=...", "senha: ..."), of "IDENTIFIED BY ..." and of a "user/password@server"
+// connect string.
 QString maskSecrets(const QString& text);
 
 // The module-wide error form: created (hidden) at load, freed at exit; nullptr outside that span.

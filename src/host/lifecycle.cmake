@@ -14,7 +14,7 @@ add_library(ctb_host STATIC
     ${CMAKE_CURRENT_LIST_DIR}/reportforms.h ${CMAKE_CURRENT_LIST_DIR}/reportforms.cpp)
 target_link_libraries(ctb_host PUBLIC ctb_base ctb_format ctb_db ctb_errorforms Qt6::Widgets Qt6::Sql)
 # The statement forms the module offers.
-target_link_libraries(ctb_host PUBLIC ctb_statement_income)
+target_link_libraries(ctb_host PUBLIC ctb_statement_income ctb_statement_balance)
 ctb_warnings(ctb_host)
 
 # The module library: exactly the C entry points of include/ctbreports.h are exported.
@@ -22,7 +22,9 @@ add_library(ctbreports SHARED ${CMAKE_CURRENT_LIST_DIR}/module.cpp ${PROJECT_SOU
 target_link_libraries(ctbreports PRIVATE ctb_host)
 target_link_options(ctbreports PRIVATE
     -Wl,--version-script=${CMAKE_CURRENT_LIST_DIR}/ctbreports.map
-    -Wl,--exclude-libs,ALL
-    -Wl,--no-undefined)
+    -Wl,--exclude-libs,ALL)
+if(NOT CTB_SANITIZE) # a sanitized library takes the sanitizer runtime from the program that loads it
+    target_link_options(ctbreports PRIVATE -Wl,--no-undefined)
+endif()
 set_target_properties(ctbreports PROPERTIES LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/ctbreports.map)
 ctb_warnings(ctbreports)

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cmath>
 
 namespace ctb::report {
 
@@ -61,11 +62,30 @@ ElementType parseType(const QString& s, const QString& where) {
     fail(where, QStringLiteral("tipo de elemento desconhecido \"%1\"").arg(s));
 }
 
+// The largest length a definition may give, in millimetres (ten metres): more is a typing error, and a
+// band that tall would already fill thousands of pages.
+constexpr double kMaxLength = 10000;
+
+// A length in millimetres: a number between `lo` and kMaxLength, `fallback` when absent.
+double length(const QJsonObject& o, QStringView key, const QString& where, double fallback = 0,
+              double lo = 0) {
+    const QJsonValue v = o.value(key);
+    if (v.isUndefined() || v.isNull())
+        return fallback;
+    const double mm = v.toDouble(std::nan(""));
+    if (!(mm >= lo && mm <= kMaxLength))
+        fail(where, QStringLiteral("%1 fora do intervalo de %2 a %3 mm").arg(key).arg(lo).arg(kMaxLength));
+    return mm;
+}
+
 FontSpec parseFont(const QJsonObject& o, FontSpec font) {
     if (o.contains(u"family"))
         font.family = o.value(u"family").toString();
-    if (o.contains(u"size"))
-        font.pointSize = o.value(u"size").toDouble();
+    if (o.contains(u"size")) {
+        font.pointSize = o.value(u"size").toDouble(-1);
+        if (!(font.pointSize > 0 && font.pointSize <= 1000))
+            fail(QStringLiteral("fonte"), QStringLiteral("tamanho fora do intervalo de 0 a 1000 pontos"));
+    }
     if (o.contains(u"bold"))
         font.bold = o.value(u"bold").toBool();
     if (o.contains(u"italic"))
@@ -80,12 +100,12 @@ std::unique_ptr<Element> parseElement(const QJsonObject& o, const QString& bandN
     e->name = o.value(u"name").toString();
     const QString where = bandName + u'.' + (e->name.isEmpty() ? QStringLiteral("?") : e->name);
     e->type = parseType(o.value(u"type").toString(), where);
-    e->left = o.value(u"left").toDouble();
-    e->top = o.value(u"top").toDouble();
-    e->width = o.value(u"width").toDouble();
-    e->height = o.value(u"height").toDouble();
+    e->left = length(o, u"left", where, 0, -kMaxLength);
+    e->top = length(o, u"top", where, 0, -kMaxLength);
+    e->width = length(o, u"width", where, 0, -kMaxLength);
+    e->height = length(o, u"height", where, 0, -kMaxLength);
     if (o.contains(u"right"))
-        e->width = o.value(u"right").toDouble() - e->left;
+        e->width = length(o, u"right", where, 0, -kMaxLength) - e->left;
     if (e->width < 0 || e->height < 0)
         fail(where, QStringLiteral("largura ou altura negativa"));
     e->visible = o.value(u"visible").toBool(true);
@@ -106,6 +126,8 @@ std::unique_ptr<Element> parseElement(const QJsonObject& o, const QString& bandN
     e->vertical = o.value(u"orientation").toString() == u"vertical";
     e->fullWidth = o.value(u"fullWidth").toBool();
     e->weightPt = o.value(u"weight").toDouble(0.75);
+    if (!(e->weightPt >= 0 && e->weightPt <= 100))
+        fail(where, QStringLiteral("espessura de linha fora do intervalo de 0 a 100 pontos"));
     const QString style = o.value(u"style").toString(QStringLiteral("solid"));
     e->penStyle = style == u"dotted" ? Qt::DotLine : style == u"dashed" ? Qt::DashLine : Qt::SolidLine;
     e->fill = parseColor(o.value(u"fill"), where);
@@ -143,7 +165,7 @@ std::unique_ptr<Band> parseBand(const QJsonValue& v, BandKind kind, const QStrin
     auto band = std::make_unique<Band>();
     band->kind = kind;
     band->name = o.value(u"name").toString(fallbackName);
-    band->height = o.value(u"height").toDouble();
+    band->height = length(o, u"height", band->name, 0, -kMaxLength);
     if (band->height < 0)
         fail(band->name, QStringLiteral("altura negativa"));
     band->stretch = o.value(u"stretch").toBool();
@@ -162,14 +184,16 @@ std::unique_ptr<ReportDefinition> parseReport(const QJsonObject& o, const QStrin
     const QJsonObject page = o.value(u"page").toObject();
     if (!page.isEmpty()) {
         def->page.paperName = page.value(u"paper").toString(def->page.paperName);
-        def->page.paperWidth = page.value(u"width").toDouble(def->page.paperWidth);
-        def->page.paperHeight = page.value(u"height").toDouble(def->page.paperHeight);
+        def->page.paperWidth = length(page, u"width", def->name, def->page.paperWidth);
+        def->page.paperHeight = length(page, u"height", def->name, def->page.paperHeight);
         def->page.landscape = page.value(u"orientation").toString() == u"landscape";
         if (def->page.landscape != (def->page.paperWidth > def->page.paperHeight))
             std::swap(def->page.paperWidth, def->page.paperHeight);
         const QJsonObject m = page.value(u"margins").toObject();
-        def->page.margins = QMarginsF(m.value(u"left").toDouble(6.35), m.value(u"top").toDouble(6.35),
-                                      m.value(u"right").toDouble(6.35), m.value(u"bottom").toDouble(6.35));
+        const QString margins = def->name + QStringLiteral(" (margens)");
+        def->page.margins =
+            QMarginsF(length(m, u"left", margins, 6.35), length(m, u"top", margins, 6.35),
+                      length(m, u"right", margins, 6.35), length(m, u"bottom", margins, 6.35));
         if (def->page.printableWidth() <= 0 ||
             def->page.paperHeight - def->page.margins.top() - def->page.margins.bottom() <= 0)
             fail(def->name, QStringLiteral("margens maiores que o papel"));

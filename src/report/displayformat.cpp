@@ -157,13 +157,26 @@ struct RoundedDigits {
     qsizetype pointPos = 0;
 };
 
-// Rounds |value| half away from zero to `decimals` places, from its 15 significant digits.
+// The decimal a double stands for, as d.ddd...e[+-]XX in `buf`: its 15 significant digits when those
+// lie within two units in the last place of the value (the rest is noise of the arithmetic, as in
+// 1.1249999999999998 for 1.125), else the shortest text that reads back as the same double (a large
+// value such as 242253788811.57471 keeps the digits that make it, so it is rounded only once).
+void decimalDigits(double absValue, char (&buf)[64]) {
+    auto result = std::to_chars(buf, buf + sizeof buf - 1, absValue, std::chars_format::scientific, 14);
+    *result.ptr = '\0';
+    double fifteen = 0;
+    std::from_chars(buf, result.ptr, fifteen);
+    const double ulp = std::nextafter(absValue, HUGE_VAL) - absValue;
+    if (std::fabs(fifteen - absValue) <= 2 * ulp)
+        return;
+    result = std::to_chars(buf, buf + sizeof buf - 1, absValue, std::chars_format::scientific);
+    *result.ptr = '\0';
+}
+
+// Rounds |value| (finite) half away from zero to `decimals` places, from the decimal it stands for.
 RoundedDigits roundDecimal(double value, int decimals) {
     char buf[64];
-    // 15 significant digits: d.dddddddddddddde[+-]XX
-    const auto result =
-        std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value), std::chars_format::scientific, 14);
-    *result.ptr = '\0';
+    decimalDigits(std::fabs(value), buf);
     RoundedDigits r;
     QVarLengthArray<char, 64>& digits = r.digits;
     const char* p = buf;
@@ -206,6 +219,8 @@ QString applyPicture(double absValue, const Picture& pic, const Separators& sep,
     const RoundedDigits r = roundDecimal(absValue, pic.decMax);
     const char* digits = r.digits.data();
     *roundsToZero = std::all_of(r.digits.begin(), r.digits.end(), [](char d) { return d == '0'; });
+    if (!pic.hasPlaceholder) // a section of text alone ("-", "zero") prints just its text
+        return pic.prefix + pic.suffix;
     // Decimals: the significant ones, at least decZeros.
     qsizetype fracEnd = r.digits.size();
     while (fracEnd - r.pointPos > pic.decZeros && digits[fracEnd - 1] == '0')
@@ -239,6 +254,10 @@ QString applyPicture(double absValue, const Picture& pic, const Separators& sep,
 }
 
 QString plainNumber(double v, const QLocale& locale) {
+    if (std::isnan(v))
+        return QStringLiteral("NaN");
+    if (std::isinf(v))
+        return v > 0 ? QStringLiteral("∞") : QStringLiteral("-∞");
     if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15)
         return QString::number(static_cast<long long>(v));
     QString s = QString::number(v, 'g', 15);
@@ -251,14 +270,20 @@ QString plainNumber(double v, const QLocale& locale) {
 QString formatNumber(double value, const QString& picture, const QLocale& locale) {
     if (picture.isEmpty())
         return plainNumber(value, locale);
+    if (std::isnan(value))
+        return QStringLiteral("NaN");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("∞") : QStringLiteral("-∞");
     const NumberPicture& pic = numberPicture(picture);
     const Separators& sep = separatorsOf(locale);
     const bool negative = value < 0;
     bool zero = false;
     if (negative && pic.negative) {
-        const QString neg = applyPicture(-value, *pic.negative, sep, &zero);
+        // A negative section of text alone tells zero by the positive section's decimals.
+        const QString neg =
+            applyPicture(-value, pic.negative->hasPlaceholder ? *pic.negative : pic.positive, sep, &zero);
         if (!zero)
-            return neg;
+            return pic.negative->hasPlaceholder ? neg : pic.negative->prefix + pic.negative->suffix;
     }
     QString text = applyPicture(std::fabs(value), pic.positive, sep, &zero);
     if (zero && pic.zero) {
@@ -271,38 +296,62 @@ QString formatNumber(double value, const QString& picture, const QLocale& locale
 }
 
 QString toQtDateTimeFormat(const QString& picture) {
+    // Only d, m, y, h, n and s are elements; every other character, and text in double or single
+    // quotes, is copied as it stands (quoted for Qt, whose own letters a, t, z... must not act).
     QString out;
+    QString literal;
+    const auto flushLiteral = [&] {
+        if (literal.isEmpty())
+            return;
+        out += u'\'' + QString(literal).replace(QStringLiteral("'"), QStringLiteral("''")) + u'\'';
+        literal.clear();
+    };
     bool afterHour = false;
     for (qsizetype i = 0; i < picture.size();) {
+        const QChar quote = picture[i];
+        if (quote == u'"' || quote == u'\'') {
+            const qsizetype end = picture.indexOf(quote, i + 1);
+            const qsizetype stop = end < 0 ? picture.size() : end;
+            literal += picture.mid(i + 1, stop - i - 1);
+            i = stop + 1;
+            continue;
+        }
         const QChar c = picture[i].toLower();
         qsizetype run = 1;
         while (i + run < picture.size() && picture[i + run].toLower() == c)
             ++run;
-        switch (c.unicode()) {
-        case u'd':
-        case u'y':
-        case u's':
-            out += QString(run, c);
-            break;
-        case u'h':
-            out += QString(run, u'h');
-            afterHour = true;
-            break;
-        case u'n':
-            out += QString(run, u'm');
-            break;
-        case u'm':
-            out += QString(run, afterHour ? u'm' : u'M');
-            break;
-        default:
-            out += picture.mid(i, run);
-            break;
+        const bool element = c == u'd' || c == u'y' || c == u's' || c == u'h' || c == u'n' || c == u'm';
+        if (!element) {
+            literal += picture.mid(i, run);
+        } else {
+            flushLiteral();
+            switch (c.unicode()) {
+            case u'h':
+                out += QString(run, u'h');
+                break;
+            case u'n':
+                out += QString(run, u'm');
+                break;
+            case u'm':
+                out += QString(run, afterHour && run <= 2 ? u'm' : u'M');
+                break;
+            default:
+                out += QString(run, c);
+                break;
+            }
         }
-        if (c != u'h' && c.isLetter())
+        if (c == u'h')
+            afterHour = true;
+        else if (c.isLetter())
             afterHour = false;
         i += run;
     }
+    flushLiteral();
     return out;
+}
+
+QString formatDateTime(const QDateTime& value, const QString& picture, const QLocale& locale) {
+    return locale.toString(value, toQtDateTimeFormat(picture));
 }
 
 bool isZeroNumber(const QVariant& value) {
@@ -318,7 +367,7 @@ QString formatValue(const QVariant& value, const QString& picture, const QLocale
     if (type == QMetaType::QDateTime || type == QMetaType::QDate) {
         const QDateTime dt = value.toDateTime();
         if (!picture.isEmpty())
-            return dt.toString(toQtDateTimeFormat(picture));
+            return formatDateTime(dt, picture, locale);
         if (type == QMetaType::QDate || dt.time() == QTime(0, 0))
             return dt.date().toString(QStringLiteral("dd/MM/yyyy"));
         return dt.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));

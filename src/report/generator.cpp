@@ -389,12 +389,15 @@ Generator::Block Generator::layoutBand(const Band& band, const ReportDefinition&
                 text = QString::number(m_pageOpen ? m_pageNo : m_pageNo + 1);
                 break;
             case SystemVariable::PrintDateTime:
-                text = m_printTime.toString(toQtDateTimeFormat(
-                    e.displayFormat.isEmpty() ? QStringLiteral("dd/mm/yyyy hh:nn") : e.displayFormat));
+                text = formatDateTime(m_printTime,
+                                      e.displayFormat.isEmpty() ? QStringLiteral("dd/mm/yyyy hh:nn")
+                                                                : e.displayFormat,
+                                      m_locale);
                 break;
             case SystemVariable::CurrentDate:
-                text = QDate::currentDate().toString(toQtDateTimeFormat(
-                    e.displayFormat.isEmpty() ? QStringLiteral("dd/mm/yyyy") : e.displayFormat));
+                text = formatDateTime(
+                    QDateTime(QDate::currentDate(), QTime(0, 0)),
+                    e.displayFormat.isEmpty() ? QStringLiteral("dd/mm/yyyy") : e.displayFormat, m_locale);
                 break;
             }
             layoutText(block, band, e, text);

@@ -12,6 +12,7 @@
 #include <QPolygonF>
 #include <QRawFont>
 #include <QSaveFile>
+#include <cmath>
 
 namespace ctb::report {
 
@@ -279,6 +280,17 @@ void paintPage(QPainter& painter, const PageModel& model, int pageIndex, double 
 
 // --- archive ---------------------------------------------------------------------------------------
 
+namespace {
+// Millimetres on a page: finite and within ten metres either way.
+bool plausibleLength(double mm) {
+    return std::isfinite(mm) && std::fabs(mm) <= 10000;
+}
+bool plausibleBox(const QRectF& box) {
+    return plausibleLength(box.x()) && plausibleLength(box.y()) && plausibleLength(box.width()) &&
+           plausibleLength(box.height());
+}
+} // namespace
+
 void PageModel::save(QIODevice& device) const {
     QDataStream out(&device);
     out.setVersion(QDataStream::Qt_6_4);
@@ -331,7 +343,8 @@ PageModel PageModel::load(QIODevice& device) {
         Page page;
         qint32 count = 0;
         in >> page.sizeMm >> count;
-        if (in.status() != QDataStream::Ok || count < 0)
+        if (in.status() != QDataStream::Ok || count < 0 || !plausibleLength(page.sizeMm.width()) ||
+            !plausibleLength(page.sizeMm.height()) || page.sizeMm.isEmpty())
             throw bad();
         page.items.reserve(std::min<qint32>(count, 100000));
         for (qint32 i = 0; i < count; ++i) {
@@ -341,8 +354,14 @@ PageModel PageModel::load(QIODevice& device) {
             in >> kind >> p.box >> p.text >> p.font.family >> p.font.pointSize >> p.font.bold >>
                 p.font.italic >> p.color >> p.fill >> alignment >> p.penWidthPt >> penStyle >> p.outline >>
                 p.checked >> image;
-            if (in.status() != QDataStream::Ok || kind > quint8(PrimitiveKind::CheckBox) ||
-                image >= imageCount)
+            // Every enumeration and number read is checked: a damaged or hostile file never puts a value
+            // outside its type into the model.
+            constexpr qint32 kAlignmentFlags = Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask;
+            if (in.status() != QDataStream::Ok || kind > quint8(PrimitiveKind::CheckBox) || image < -1 ||
+                image >= imageCount || penStyle < Qt::NoPen || penStyle > Qt::DashDotDotLine ||
+                (alignment & ~kAlignmentFlags) != 0 || !plausibleBox(p.box) ||
+                !(p.font.pointSize >= 0 && p.font.pointSize <= 1000) ||
+                !(p.penWidthPt >= 0 && p.penWidthPt <= 1000))
                 throw bad();
             p.kind = PrimitiveKind(kind);
             p.alignment = alignment;

@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -714,6 +717,29 @@ TEST(DemoFile, AFailureHalfwayLeavesNothingBehind) {
     EXPECT_NE(error.find("disk full"), std::string::npos) << error;
     EXPECT_EQ(stages.back(), "month 6");
     EXPECT_TRUE(folder.entries().empty()) << "neither the database nor its temporary file may remain";
+}
+
+// A killed writer leaves its hidden temporary file behind; the next writer removes it, but never the
+// temporary file of a writer still at work (it holds the file's lock) nor files of other names.
+TEST(DemoFile, LeftoversOfAKilledWriterAreRemovedByTheNext) {
+    TempFolder folder;
+    const auto touch = [&](const std::string& name) { std::ofstream(folder / name) << "partial"; };
+    touch(".demo.db.Ab12Cd");  // a dead writer's
+    touch(".demo.db.Ef34Gh");  // a live writer's, locked below
+    touch(".demo.db.keep");    // not a temporary name
+    touch(".other.db.Ij56Kl"); // another database's
+    const int live = ::open((folder / ".demo.db.Ef34Gh").c_str(), O_RDWR);
+    ASSERT_GE(live, 0);
+    ASSERT_EQ(::flock(live, LOCK_EX | LOCK_NB), 0);
+
+    DemoOptions options;
+    options.onProgress = [](const std::string&) { throw std::runtime_error("stopped"); };
+    std::string error;
+    EXPECT_FALSE(writeDemoDatabase((folder / "demo.db").string(), options, &error));
+    ::close(live);
+    auto names = folder.entries();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".demo.db.Ef34Gh", ".demo.db.keep", ".other.db.Ij56Kl"}));
 }
 
 TEST(DemoFile, ScaleOutsideItsRangeIsRefused) {

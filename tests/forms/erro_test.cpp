@@ -195,6 +195,28 @@ TEST_F(Translation, AFailingListingStillRunsTheCleanUpAndItsErrorIsShown) {
         << dialogs.messages[0].text.toStdString();
 }
 
+// When the clean-up fails too, the listing's error is still the one shown, and the clean-up's failure is
+// told after it.
+TEST_F(Translation, AFailingCleanUpAfterAFailingListingKeepsTheListingsError) {
+    erp.exec(QStringLiteral("drop table \"vorta_fis.inconsistencia_contabilizacao\""));
+    erp.exec(QStringLiteral(
+        "create table \"vorta_fis.inconsistencia_contabilizacao\" (codigo_empresa INTEGER, data "
+        "DATE, chave INTEGER, especie TEXT, documento TEXT)"));
+    erp.exec(QStringLiteral(
+        "insert into \"vorta_fis.inconsistencia_contabilizacao\" values (1, 2460375.5, 1, 'X', 'Y')"));
+    erp.exec(
+        QStringLiteral("create trigger keep_rows before delete on \"vorta_fis.inconsistencia_contabilizacao\""
+                       " begin select raise(abort, 'limpeza recusada'); end"));
+    raiseInHandler(QStringLiteral("CTB_ONLINE"));
+    EXPECT_EQ(erp.ran(QStringLiteral("zera_inconsistencia")), 1);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    const QString text = dialogs.messages[0].text;
+    const qsizetype listing = text.indexOf(QStringLiteral("descricao_erro"), 0, Qt::CaseInsensitive);
+    const qsizetype cleanup = text.indexOf(QStringLiteral("limpeza recusada"));
+    EXPECT_GE(listing, 0) << text.toStdString();
+    EXPECT_GT(cleanup, listing) << text.toStdString();
+}
+
 TEST_F(Translation, WhenTheLookupFailsTheRawMessageIsShown) {
     erp.session.reset(); // the database is gone: no session object answers the alias
     raiseInHandler(QStringLiteral("ORA-03113: end-of-file on communication channel"));
@@ -209,7 +231,8 @@ TEST_F(Translation, NoPasswordReachesTheDialogOrTheClipboard) {
     TDatabase own;
     own.setParams({QStringLiteral("SERVER NAME=/nonexistent/forms/erp.db"), QStringLiteral("USER NAME=vorta"),
                    QStringLiteral("PASSWORD=hunter2x")});
-    raiseInHandler(QStringLiteral("ORA-01017: logon denied for vorta/hunter2x (password=hunter2x)"), true);
+    raiseInHandler(QStringLiteral("ORA-01017: logon denied for vorta/hunter2x@erp (password=hunter2x)"),
+                   true);
     ASSERT_EQ(modals.size(), 1);
     for (const QString& text : {modals[0].memo, modals[0].clipboard, F_Erro->sMensagemTecnica}) {
         EXPECT_FALSE(text.contains(QStringLiteral("hunter2x"))) << text.toStdString();
@@ -230,9 +253,25 @@ TEST(MaskSecrets, HidesPasswordSettingsWrittenIntoAText) {
         {QStringLiteral("ORA-00942: table or view does not exist"),
          QStringLiteral("ORA-00942: table or view does not exist")},
         {QStringLiteral("passwords must differ"), QStringLiteral("passwords must differ")},
+        {QStringLiteral("alter user vorta identified by Xyz_1; next"),
+         QStringLiteral("alter user vorta identified by ****; next")},
+        {QStringLiteral("IDENTIFIED BY \"a b\")"), QStringLiteral("IDENTIFIED BY ****)")},
+        {QStringLiteral("connect vorta/s3cr3t@erp failed"), QStringLiteral("connect vorta/****@erp failed")},
+        {QStringLiteral("saldo 10/2024 e 11/2024"), QStringLiteral("saldo 10/2024 e 11/2024")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(maskSecrets(c.in), c.out) << c.in.toStdString();
+}
+
+// The connection's password is never looked for in free text: with the password "0000" an Oracle code
+// such as ORA-00001 stays as it is.
+TEST(MaskSecrets, LeavesTextThatMerelyContainsThePasswordValue) {
+    TDatabase own;
+    own.setParams({QStringLiteral("SERVER NAME=/nonexistent/forms/erp.db"), QStringLiteral("USER NAME=vorta"),
+                   QStringLiteral("PASSWORD=0000")});
+    for (const QString& text : {QStringLiteral("ORA-00001: unique constraint (VORTA.PK) violated"),
+                                QStringLiteral("Documento 00001234 rejeitado")})
+        EXPECT_EQ(maskSecrets(text), text);
 }
 
 } // namespace

@@ -139,11 +139,16 @@ TEST(SingleForm, EscapeDoesWhatSairDoesAndEndsTheModalRunRejected) {
     std::unique_ptr<CountingForm> form(CreateForm<CountingForm>());
     auto* edit = new QLineEdit(form.get());
     form->formLayout()->addWidget(edit);
-    test::ModalWatcher watcher([&](QWidget*) {
+    // No clock decides the outcome: the key goes in once the window is active (window shortcuts need
+    // that), the shortcut runs inside keyClick, and a dialog still open after it is ended with a code
+    // that fails the test instead of hanging it.
+    test::ModalWatcher watcher([&](QWidget* modal) {
+        EXPECT_TRUE(test::showActive(modal));
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_Escape);
+        if (form->isVisible())
+            form->done(42);
     });
-    QTimer::singleShot(4000, form.get(), [&] { form->done(42); }); // safety net: never hang
     EXPECT_EQ(form->exec(), QDialog::Rejected);
     EXPECT_EQ(form->sairClicks, 1);
 }

@@ -2,6 +2,7 @@
 // listing, and the windowed path (logon, company, session rows, module loaded with QLibrary, DBSync, main
 // window, LibExit and unloading on quit) on the offscreen platform.
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -100,6 +101,58 @@ TEST_F(CtbHost, BadArgumentsAndMissingDatabase) {
         EXPECT_FALSE(run.err.isEmpty());
     }
     EXPECT_FALSE(QFileInfo::exists(dir->filePath(QStringLiteral("missing.sqlite"))));
+}
+
+// Wrong files, modules and choices end with a reason in words and a failure code, never a crash.
+TEST_F(CtbHost, UnusableFilesModulesAndChoicesAreNamed) {
+    const QString notSqlite = dir->filePath(QStringLiteral("notsqlite.db"));
+    QFile text(notSqlite);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write(QByteArray("these are not the bytes of a database\n").repeated(200));
+    text.close();
+    const QString truncated = dir->filePath(QStringLiteral("truncated.sqlite"));
+    QFile whole(database);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    QFile part(truncated);
+    ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+    part.write(whole.read(4096 * 3));
+    part.close();
+
+    struct Case {
+        QStringList args;
+        int exitCode;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("batch"), QStringLiteral("--db"), notSqlite}, 1, "file is not a database"},
+        {{QStringLiteral("batch"), QStringLiteral("--db"), truncated}, 1, "malformed"},
+        {{QStringLiteral("--db"), database, QStringLiteral("--module"), QStringLiteral("libz.so.1")},
+         1,
+         "lacks the export DBSync"},
+        {{QStringLiteral("--db"), database, QStringLiteral("--company"), QStringLiteral("99")},
+         1,
+         "Company 99 does not exist"},
+        {{QStringLiteral("--db"), database, QStringLiteral("--language"), QStringLiteral("0")},
+         2,
+         "--language"},
+        {{QStringLiteral("--db"), database, QStringLiteral("--language"), QStringLiteral("4")},
+         2,
+         "--language"},
+    };
+    for (const Case& c : cases) {
+        const HostRun run = ctbhost(c.args);
+        const std::string args = c.args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(run.exitCode, c.exitCode) << args << "\n" << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QLatin1String(c.reason))) << args << "\n" << run.err.toStdString();
+    }
+}
+
+TEST(CtbHostUsage, NamesThePasswordVariablesTheProgramReads) {
+    const HostRun run = ctbhost({QStringLiteral("--help")});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.err.contains(QLatin1String("CTB_PASSWORD"))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QLatin1String("CTB_DB_PASSWORD"))) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(QLatin1String("CTB_DEMO_PASSWORD"))) << run.err.toStdString();
 }
 
 } // namespace

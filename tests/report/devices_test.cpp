@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace ctb;
@@ -170,6 +172,58 @@ TEST(ReportDevices, ArchiveRoundTripAndDamagedArchives) {
         QBuffer buffer(&data);
         buffer.open(QIODevice::ReadOnly);
         EXPECT_THROW(report::PageModel::load(buffer), ctb::Error) << data.size();
+    }
+}
+
+// Every enumeration and number the archive reader takes is checked: a file with a value outside its
+// type is refused as damaged, never loaded.
+TEST(ReportDevices, ArchiveValuesOutsideTheirTypesAreRefused) {
+    const auto archived = [](const std::function<void(report::PageModel&)>& damage) {
+        report::PageModel model;
+        report::Page page;
+        page.sizeMm = QSizeF(210, 297);
+        report::Primitive line;
+        line.kind = report::PrimitiveKind::Line;
+        line.box = QRectF(10, 10, 100, 0);
+        page.items.append(line);
+        model.pages.append(page);
+        damage(model);
+        QByteArray bytes;
+        QBuffer out(&bytes);
+        out.open(QIODevice::WriteOnly);
+        model.save(out);
+        return bytes;
+    };
+    const auto item = [](report::PageModel& m) -> report::Primitive& { return m.pages[0].items[0]; };
+    const struct {
+        const char* what;
+        std::function<void(report::PageModel&)> damage;
+    } cases[] = {
+        {"pen style 77", [&](report::PageModel& m) { item(m).penStyle = Qt::PenStyle(77); }},
+        {"custom dash without a pattern",
+         [&](report::PageModel& m) { item(m).penStyle = Qt::CustomDashLine; }},
+        {"pen style -1", [&](report::PageModel& m) { item(m).penStyle = Qt::PenStyle(-1); }},
+        {"alignment bits", [&](report::PageModel& m) { item(m).alignment = 0x7fff0000; }},
+        {"image -2", [&](report::PageModel& m) { item(m).image = -2; }},
+        {"image past the list", [&](report::PageModel& m) { item(m).image = 0; }},
+        {"box at infinity", [&](report::PageModel& m) { item(m).box = QRectF(0, 0, HUGE_VAL, 1); }},
+        {"box not a number", [&](report::PageModel& m) { item(m).box = QRectF(std::nan(""), 0, 1, 1); }},
+        {"font size 1e9", [&](report::PageModel& m) { item(m).font.pointSize = 1e9; }},
+        {"pen width -1", [&](report::PageModel& m) { item(m).penWidthPt = -1; }},
+        {"page of no size", [&](report::PageModel& m) { m.pages[0].sizeMm = QSizeF(0, 0); }},
+        {"page 1e12 mm tall", [&](report::PageModel& m) { m.pages[0].sizeMm = QSizeF(210, 1e12); }},
+    };
+    {
+        QByteArray sound = archived([](report::PageModel&) {});
+        QBuffer in(&sound);
+        in.open(QIODevice::ReadOnly);
+        EXPECT_EQ(report::PageModel::load(in).pages[0].items[0].penStyle, Qt::SolidLine);
+    }
+    for (const auto& c : cases) {
+        QByteArray bytes = archived(c.damage);
+        QBuffer in(&bytes);
+        in.open(QIODevice::ReadOnly);
+        EXPECT_THROW(report::PageModel::load(in), ctb::Error) << c.what;
     }
 }
 

@@ -488,6 +488,18 @@ TEST(ReportEngine, BadDefinitionsAndMissingSourcesAreErrors) {
         R"({"detail": {"height": -1}})",
         R"({"detail": {"height": 4, "elements": [{"type": "label", "name": "x", "color": "notacolour"}]}})",
         R"({"page": {"width": 100, "height": 100, "margins": {"left": 60, "right": 60}}})",
+        // absurd sizes: a band that would fill billions of pages, negative margins, no number at all
+        R"({"detail": {"height": 1e12}})",
+        R"({"detail": {"height": 10000.5}})",
+        R"({"detail": {"height": "tall"}})",
+        R"({"page": {"width": 100, "height": 100, "margins": {"left": -5}}})",
+        R"({"page": {"width": 100, "height": 100, "margins": {"bottom": -0.1}}})",
+        R"({"page": {"width": 1e9, "height": 100}})",
+        R"({"detail": {"height": 4, "elements": [{"type": "label", "name": "x", "width": 1e300}]}})",
+        R"({"detail": {"height": 4, "elements": [{"type": "label", "name": "x", "top": -1e300}]}})",
+        R"({"detail": {"height": 4, "elements": [{"type": "label", "name": "x", "font": {"size": 1e9}}]}})",
+        R"({"detail": {"height": 4, "elements": [{"type": "label", "name": "x", "font": {"size": 0}}]}})",
+        R"({"detail": {"height": 4, "elements": [{"type": "line", "name": "x", "weight": -1}]}})",
     };
     for (const QByteArray& json : bad)
         EXPECT_THROW(report::ReportDefinition::fromJson(json), ctb::Error) << json.constData();

@@ -84,6 +84,15 @@ TEST(BuiltinsTest, TableOfCases) {
         {"lower('AÇÃO É ÓTIMA × Ÿ')", "ação é ótima × ÿ"},
         {"upper('łódź ő ĳ')", "ŁÓDŹ Ő Ĳ"},
         {"upper(NULL)", "NULL"},
+        // counts and places far outside any sensible range are cut, never wrapped around
+        {"to_char(add_months('2024-01-31', -24290), 'DD/MM')",
+         "30/11"}, // 2024*12 - 24290 = -2: November of year -1
+        {"round(1.5, 2147483647)", "1.5"},
+        {"trunc(1.5, 1e300)", "1.5"},
+        {"round(1234.5, -1e300)", "0.0"},
+        {"substr('abcdef', 1e300)", "NULL"},
+        {"substr('abcdef', -1e300)", "NULL"},
+        {"substr('abcdef', 2, 1e300)", "bcdef"},
     };
     for (const Case& k : cases)
         EXPECT_EQ(c.text(std::string("SELECT ") + k.expression), k.result) << k.expression;
@@ -176,6 +185,17 @@ TEST(BuiltinsTest, ErrorsCarryOracleCodes) {
         {"'ab' LIKE 'a%' ESCAPE ''", "ORA-01425"},
         {"'ab' LIKE 'a\\' ESCAPE '\\'", "ORA-01424"},
         {"'ab' LIKE '\\a%' ESCAPE '\\'", "ORA-01424"},
+        // dates outside 4712 BC .. 9999 AD, given or computed
+        {"add_months('2024-01-31', -90000)", "ORA-01841"}, // 2024 - 90000 / 12 = year -5476
+        {"add_months('2024-01-31', 100000)", "ORA-01841"}, // 2024 + 100000 / 12 = year 10357
+        {"add_months('2024-01-31', 1e300)", "ORA-01841"},
+        {"add_months(1e308, 1)", "ORA-01841"},
+        {"trunc(-1e308, 'MM')", "ORA-01841"},
+        {"months_between(1e308, 0)", "ORA-01841"},
+        {"last_day(-1e15)", "ORA-01841"},
+        {"to_char(-1e15, 'DD/MM/YYYY')", "ORA-01841"},
+        {"to_char(to_date(1e300))", "ORA-01841"},
+        {"to_date(-1e15)", "ORA-01841"},
     };
     for (const auto& [expr, code] : cases) {
         const std::string r = c.text(std::string("SELECT ") + expr);

@@ -196,6 +196,27 @@ TEST_F(StockTest, AverageCostWeightAndQuantity) {
         "NULL");
 }
 
+// A database built without the reference schema's constraints may hold a movement without a type:
+// it counts as an exit in both the weight and the average cost, and nothing crashes.
+//   02/01 entry 10 kg 100.00 -> 10.00;  05/01 untyped 4 kg -> 6 kg worth 60.00;  06/01 entry 6 kg 120.00
+//   -> (60 + 120) / 12 = 15.00.  Weight on 31/01: 10 - 4 + 6 = 12.
+TEST(RoutinesTest, MovementsWithoutTypeOrFiguresOnAnUnconstrainedTable) {
+    Connection c(":memory:", false);
+    c.exec("CREATE TABLE \"vorta_mat.movimento_estoque\"(id_movimento_estoque INTEGER PRIMARY KEY,"
+           " codigo_empresa, codigo_almoxarifado, codigo_material, data, tipo, quantidade, peso, valor)");
+    c.exec("INSERT INTO \"vorta_mat.movimento_estoque\" VALUES"
+           " (1, 1, 4, 7, julianday('2026-01-02'), 'E', 1, 10, 100),"
+           " (2, 1, 4, 7, julianday('2026-01-05'), NULL, 1, 4, NULL),"
+           " (3, 1, 4, 7, julianday('2026-01-06'), 'E', 1, 6, 120),"
+           " (4, 1, 4, 8, julianday('2026-01-02'), NULL, NULL, NULL, NULL),"
+           " (5, 1, 4, 8, julianday('2026-01-03'), X'00', 1, 3, 30)");
+    EXPECT_EQ(c.number("SELECT \"vorta_mat.custo_medio\"(7, " + d("2026-01-31") + ", 1)"), 15.0);
+    EXPECT_EQ(c.number("SELECT \"vorta_mat.estoque_atual_almoxarifado\"(7, 4, " + d("2026-01-31") + ")"),
+              12.0);
+    // Only movements without a known type: no entry, so no average.
+    EXPECT_EQ(c.text("SELECT \"vorta_mat.custo_medio\"(8, " + d("2026-01-31") + ", 1)"), "NULL");
+}
+
 TEST_F(StockTest, QuantityTableFunctionWorksInsideCorrelatedSubqueries) {
     // As the stock line source writes it: one value per warehouse row.
     EXPECT_EQ(

@@ -1,4 +1,5 @@
 // Per-connection session state: company, session table, users, roles; and the loadable extension.
+#include "pbkdf2.h"
 #include "sqlfixture.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,28 @@ TEST(SessionTest, LogonChecksTheSaltedHashAndSetsTheUser) {
 
     c.exec("UPDATE \"vorta.usuario\" SET ativo = 0 WHERE usuario = 'DEMO'");
     EXPECT_EQ(logon("'demo'", "'" + secret + "'"), refused);
+}
+
+// User rows a damaged or hand-edited table may hold: each one refuses the logon, none crashes or runs
+// for seconds. The last row's hash is right for its iteration count, which is past the limit.
+TEST(SessionTest, LogonRefusesDamagedUserRows) {
+    Connection c(":memory:", false);
+    c.exec(
+        "CREATE TABLE \"vorta.usuario\"(usuario TEXT PRIMARY KEY, salt, hash, iteracoes, ativo DEFAULT 1)");
+    const std::string over = std::to_string(vorta::server::kMaxPasswordIterations + 1);
+    const auto digest = vorta::server::pbkdf2Sha256(
+        "pw", "00", static_cast<uint32_t>(vorta::server::kMaxPasswordIterations + 1));
+    const std::string hash = vorta::server::toHex(digest.data(), digest.size());
+    c.exec("INSERT INTO \"vorta.usuario\" (usuario, salt, hash, iteracoes) VALUES"
+           " ('NOSALT', NULL, 'ab', 1), ('NOHASH', '00', NULL, 1), ('NOTHING', NULL, NULL, NULL),"
+           " ('ZERO', '00', 'ab', 0), ('NEGATIVE', '00', 'ab', -5), ('BLOB', X'0001', X'00', 1),"
+           " ('SLOW', '00', '" +
+           hash + "', " + over + ")");
+    for (const char* user : {"nosalt", "nohash", "nothing", "zero", "negative", "blob", "slow"})
+        EXPECT_EQ(c.text(std::string("SELECT \"vorta.logon\"('") + user + "', 'pw')"),
+                  "ERROR: ORA-01017: invalid username/password; logon denied")
+            << user;
+    EXPECT_EQ(c.text("SELECT user()"), "NULL");
 }
 
 TEST(SessionTest, RoleIsEnabledOnlyWithItsPassword) {

@@ -2,8 +2,8 @@
 // two-digit code in brackets and the name, in code order, with the session's current company chosen.
 #include "db/query.h"
 #include "dbfixture.h"
+#include "forms/paramcontrols.h"
 #include "statements/common/companylist.h"
-#include "statements/common/controlshim.h"
 
 #include <gtest/gtest.h>
 

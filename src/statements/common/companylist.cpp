@@ -2,8 +2,9 @@
 
 #include "db/datamodule.h"
 #include "db/query.h"
-#include "statements/common/controlshim.h"
-#include "statements/common/foundationshim.h"
+#include "db/sqlresource.h"
+#include "forms/paramcontrols.h"
+#include "report/querydatasource.h"
 
 namespace ctb::statements {
 

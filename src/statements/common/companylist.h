@@ -6,12 +6,11 @@
 #include <QVariant>
 
 namespace ctb {
+class LookupCombo;
 class TQuery;
-}
+} // namespace ctb
 
 namespace ctb::statements {
-
-class LookupCombo;
 
 // The statement file of Q_Empresa.
 QString companyListResource();

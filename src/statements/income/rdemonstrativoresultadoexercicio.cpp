@@ -2,14 +2,15 @@
 
 #include "db/datamodule.h"
 #include "db/query.h"
+#include "db/sqlresource.h"
 #include "forms/dialogservice.h"
 #include "forms/preview.h"
 #include "host/errors.h"
-#include "statements/common/foundationshim.h"
+#include "report/querydatasource.h"
 
+#include "forms/paramcontrols.h"
 #include "report/report.h"
 #include "statements/common/companylist.h"
-#include "statements/common/controlshim.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -65,16 +66,16 @@ TF_RDemonstrativoResultadoExercicio::TF_RDemonstrativoResultadoExercicio(QWidget
     Label7->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label7->setGeometry(125, 101, 38, 13);
 
-    cbxEmpresa = new statements::LookupCombo(this);
+    cbxEmpresa = new LookupCombo(this);
     cbxEmpresa->setObjectName(QStringLiteral("cbxEmpresa"));
     cbxEmpresa->setGeometry(168, 71, 356, 21);
-    Edt_DataInicial = new statements::DateEdit(this);
+    Edt_DataInicial = new DateEdit(this);
     Edt_DataInicial->setObjectName(QStringLiteral("Edt_DataInicial"));
     Edt_DataInicial->setGeometry(168, 98, 122, 21);
-    Edt_DataFinal = new statements::DateEdit(this);
+    Edt_DataFinal = new DateEdit(this);
     Edt_DataFinal->setObjectName(QStringLiteral("Edt_DataFinal"));
     Edt_DataFinal->setGeometry(296, 98, 122, 21);
-    ChkBxQuebrarObjetoCusto = new QCheckBox(QStringLiteral("Quebrar por Objeto de Custo"), this);
+    ChkBxQuebrarObjetoCusto = new CheckBox(QStringLiteral("Quebrar por Objeto de Custo"), this);
     ChkBxQuebrarObjetoCusto->setObjectName(QStringLiteral("ChkBxQuebrarObjetoCusto"));
     ChkBxQuebrarObjetoCusto->setGeometry(168, 138, 217, 17);
     ChkBxQuebrarObjetoCusto->setChecked(false);
@@ -128,17 +129,15 @@ bool TF_RDemonstrativoResultadoExercicio::ParametrosValidos() {
     };
     if (cbxEmpresa->keyValue().isNull())
         return refuse(cbxEmpresa, QStringLiteral("Informe a empresa."));
-    const std::pair<statements::DateEdit*, QString> dates[] = {
+    const std::pair<DateEdit*, QString> dates[] = {
         {Edt_DataInicial, QStringLiteral("inicial")},
         {Edt_DataFinal, QStringLiteral("final")},
     };
     for (const auto& [edit, which] : dates) {
         if (edit->isEmpty())
             return refuse(edit, QStringLiteral("Informe a data %1 do período.").arg(which));
-        if (!edit->date().isValid())
-            return refuse(
-                edit,
-                QStringLiteral("A data %1 do período não é uma data válida: %2.").arg(which, edit->text()));
+        if (edit->state() != DateEdit::State::Valid)
+            return refuse(edit, QStringLiteral("Data %1 do período: %2").arg(which, edit->problem()));
     }
     return true;
 }

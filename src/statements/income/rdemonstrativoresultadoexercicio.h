@@ -8,7 +8,6 @@
 #include "forms/printform.h"
 #include "statements/common/statementbatch.h"
 
-class QCheckBox;
 class QLabel;
 
 namespace ctb {
@@ -16,10 +15,9 @@ namespace ctb {
 class TQuery;
 class TppReport;
 
-namespace statements {
+class CheckBox;
 class DateEdit;
 class LookupCombo;
-} // namespace statements
 
 class TF_RDemonstrativoResultadoExercicio : public TF_Print_Form5, public statements::BatchStatement {
     Q_OBJECT
@@ -29,10 +27,10 @@ public:
 
     QLabel* Label1 = nullptr;
     QLabel* Label7 = nullptr;
-    statements::LookupCombo* cbxEmpresa = nullptr;
-    statements::DateEdit* Edt_DataInicial = nullptr;
-    statements::DateEdit* Edt_DataFinal = nullptr;
-    QCheckBox* ChkBxQuebrarObjetoCusto = nullptr;
+    LookupCombo* cbxEmpresa = nullptr;
+    DateEdit* Edt_DataInicial = nullptr;
+    DateEdit* Edt_DataFinal = nullptr;
+    CheckBox* ChkBxQuebrarObjetoCusto = nullptr;
 
     TQuery* Q_Empresa = nullptr;
     TQuery* Qr_Relatorio = nullptr;
