@@ -28,6 +28,14 @@ protected:
         char* err = nullptr;
         ASSERT_EQ(vorta_sqlite_apply_schema(db_, &err), SQLITE_OK) << (err ? err : "");
         ASSERT_EQ(vorta_sqlite_install(db_, &err), SQLITE_OK) << (err ? err : "");
+        // The session layer adds its divisor check to the connections it runs statements on; a plan
+        // needs only that the function exists.
+        ASSERT_EQ(
+            sqlite3_create_function_v2(
+                db_, "ctb_divisor", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                [](sqlite3_context* ctx, int, sqlite3_value** argv) { sqlite3_result_value(ctx, argv[0]); },
+                nullptr, nullptr, nullptr),
+            SQLITE_OK);
     }
     void TearDown() override { sqlite3_close(db_); }
 
