@@ -303,7 +303,10 @@ CREATE TABLE IF NOT EXISTS "vorta_nfe.item_nota" (
     quantidade_volumes  REAL,                 -- counting units
     total_item          REAL
 );
-CREATE INDEX IF NOT EXISTS "ix_vorta_nfe.item_nota_nf" ON "vorta_nfe.item_nota"(id_nota_fiscal);
+-- An invoice's items with what the sales lines sum, read from the index alone; replaces the
+-- (id_nota_fiscal) index of earlier databases.
+DROP INDEX IF EXISTS "ix_vorta_nfe.item_nota_nf";
+CREATE INDEX IF NOT EXISTS "ix_vorta_nfe.item_nota_nf_itens" ON "vorta_nfe.item_nota"(id_nota_fiscal, codigo_material, quantidade_volumes, quantidade, total_item);
 
 -- ---------------------------------------------------------------------------------------------------
 -- vorta_fin: clients, banks, bank accounts and movements
@@ -531,7 +534,10 @@ CREATE TABLE IF NOT EXISTS "vorta_fin.relacionamento_titulo_receber" (
     sequencial_titulo_receber        INTEGER NOT NULL REFERENCES "vorta_fin.titulo_receber"(sequencial_titulo_receber),
     sequencial_nota_saida            INTEGER
 );
-CREATE INDEX IF NOT EXISTS "ix_vorta_fin.relacionamento_titulo_receber_tit" ON "vorta_fin.relacionamento_titulo_receber"(sequencial_titulo_receber);
+-- A title's exit notes from the index alone; replaces the (sequencial_titulo_receber) index of earlier
+-- databases.
+DROP INDEX IF EXISTS "ix_vorta_fin.relacionamento_titulo_receber_tit";
+CREATE INDEX IF NOT EXISTS "ix_vorta_fin.relacionamento_titulo_receber_tit_ns" ON "vorta_fin.relacionamento_titulo_receber"(sequencial_titulo_receber, sequencial_nota_saida);
 CREATE INDEX IF NOT EXISTS "ix_vorta_fin.relacionamento_titulo_receber_ns" ON "vorta_fin.relacionamento_titulo_receber"(sequencial_nota_saida);
 
 CREATE TABLE IF NOT EXISTS "vorta_fin.recebimento_titulo" (

@@ -56,7 +56,7 @@ select pct.codigo_empenho,
                            and h.transferencia = 0
                            and cc.sequencial_conta_corrente <> 66
                            and cc.codigo_empresa = decode(:codigo_empresa, 0, cc.codigo_empresa, :codigo_empresa)
-                           and m.data between :data_inicial and :data_final
+                           and m.data + 0 between :data_inicial and :data_final -- read in one pass, not by date
                            and m.origem not in ('P', 'R')
 
                         union all
@@ -70,17 +70,18 @@ select pct.codigo_empenho,
                                o.descricao descricao_objeto_custo,
                                null valor_credito,
                                pg.valor_liquido * (ctp.valor / t.valor) valor_debito
-                          from vorta_fin.movimento_bancario m
+                          from vorta_fin.pagamento_titulo pg -- the payments lead; each finds its movement by key
+                          cross join vorta_fin.movimento_bancario m
                           join vorta_fin.especie_movimento e on e.codigo_especie_movimento = m.codigo_especie_movimento
                           join vorta_fin.conta_corrente cc on cc.sequencial_conta_corrente = m.sequencial_conta_corrente
                           join vorta_fin.historico_bancario h on h.codigo_historico_bancario = m.codigo_historico_bancario
-                          join vorta_fin.pagamento_titulo pg on pg.sequencial_movimento_bancario = m.sequencial_movimento_bancario
                           join vorta_fin.titulo_pagar t on t.sequencial_titulo_pagar = pg.sequencial_titulo_pagar
                           join vorta_fin.custo_titulo_pagar ctp on ctp.sequencial_titulo_pagar = t.sequencial_titulo_pagar
                           join vorta_fis.conta_contabil c on c.conta = ctp.codigo_empenho
                           left join vorta_ger.objeto_custo o
                             on o.codigo_objeto_custo = decode(:listar_objeto_custo, 1, ctp.codigo_objeto_custo, null)
-                         where ctp.codigo_empenho <> 57 -- fixed until a standard marks the financial group as a liability
+                         where m.sequencial_movimento_bancario = pg.sequencial_movimento_bancario
+                           and ctp.codigo_empenho <> 57 -- fixed until a standard marks the financial group as a liability
                            and ctp.codigo_empenho not in (49, 362, 1021, 1006, 1008, 1061, 128) -- loans
                            and t.origem <> 'A'
                            and cc.codigo_empresa = decode(:codigo_empresa, 0, cc.codigo_empresa, :codigo_empresa)

@@ -75,7 +75,7 @@ select sum(x.receitas_vendas) receitas_vendas,
         select null, null, null, null, null, null,
                null, null, null, null, sum(r.valor_bruto), null, null, null, null, null
           from vorta_fin.recebimento_fatura r
-          join vorta_fin.titulo_receber t on t.sequencial_titulo_receber = r.sequencial_titulo_receber
+          cross join vorta_fin.titulo_receber t -- the period's receipts lead; each finds its title by key
           join vorta_fin.especie_titulo et on et.sequencial_especie_titulo = t.sequencial_especie_titulo
           join vorta_fin.cliente c on c.codigo_cliente = t.codigo_cliente
           join vorta_fin.especie_cobranca es on es.id_especie_cobranca = t.id_especie_cobranca
@@ -83,7 +83,8 @@ select sum(x.receitas_vendas) receitas_vendas,
           left join vorta_fin.relacionamento_titulo_receber rt on rt.sequencial_titulo_receber = t.sequencial_titulo_receber
           left join vorta_mat.nota_saida ns on ns.sequencial_nota_saida = rt.sequencial_nota_saida
           join vorta_fin.tipo_baixa tb on tb.codigo_tipo_baixa = r.codigo_tipo_baixa
-         where nvl(ns.situacao, 'I') = 'I'
+         where t.sequencial_titulo_receber = r.sequencial_titulo_receber
+           and nvl(ns.situacao, 'I') = 'I'
            and tb.tipo <> 'V'
            and t.origem in ('F', 'O', 'D')
            and t.codigo_empresa = :codigo_empresa
@@ -96,14 +97,15 @@ select sum(x.receitas_vendas) receitas_vendas,
         select null, null, null, null, null, null,
                null, null, sum(to_number(i.complemento)), null, null, null, null, null, null, null
           from vorta_fin.instrucao_titulo i
+          cross join vorta_fin.titulo_receber t -- the period's instructions lead; each finds its title by key
           join vorta_fin.instrucao_cobranca ic on ic.codigo_instrucao_cobranca = i.codigo_instrucao_cobranca
-          join vorta_fin.titulo_receber t on t.sequencial_titulo_receber = i.sequencial_titulo_receber
           join vorta_fin.cliente c on c.codigo_cliente = t.codigo_cliente
           join vorta_fin.especie_cobranca es on es.id_especie_cobranca = t.id_especie_cobranca
           join vorta_fis.conta_contabil e on e.conta = t.codigo_empenho
           left join vorta_fin.relacionamento_titulo_receber rt on rt.sequencial_titulo_receber = t.sequencial_titulo_receber
           left join vorta_mat.nota_saida ns on ns.sequencial_nota_saida = rt.sequencial_nota_saida
-         where nvl(ns.situacao, 'I') = 'I'
+         where t.sequencial_titulo_receber = i.sequencial_titulo_receber
+           and nvl(ns.situacao, 'I') = 'I'
            and t.origem in ('F', 'O', 'D')
            and i.data between :data_inicial and :data_final
            and ic.campo_modificacao = 'A'
@@ -116,14 +118,15 @@ select sum(x.receitas_vendas) receitas_vendas,
         select null, null, null, null, null, null,
                null, null, null, sum(to_number(i.complemento)), null, null, null, null, null, null
           from vorta_fin.instrucao_titulo i
+          cross join vorta_fin.titulo_receber t -- the period's instructions lead; each finds its title by key
           join vorta_fin.instrucao_cobranca ic on ic.codigo_instrucao_cobranca = i.codigo_instrucao_cobranca
-          join vorta_fin.titulo_receber t on t.sequencial_titulo_receber = i.sequencial_titulo_receber
           join vorta_fin.cliente c on c.codigo_cliente = t.codigo_cliente
           join vorta_fin.especie_cobranca es on es.id_especie_cobranca = t.id_especie_cobranca
           join vorta_fis.conta_contabil e on e.conta = t.codigo_empenho
           left join vorta_fin.relacionamento_titulo_receber rt on rt.sequencial_titulo_receber = t.sequencial_titulo_receber
           left join vorta_mat.nota_saida ns on ns.sequencial_nota_saida = rt.sequencial_nota_saida
-         where nvl(ns.situacao, 'I') = 'I'
+         where t.sequencial_titulo_receber = i.sequencial_titulo_receber
+           and nvl(ns.situacao, 'I') = 'I'
            and t.origem in ('F', 'O', 'D')
            and i.data between :data_inicial and :data_final
            and ic.campo_modificacao = 'A'
@@ -201,19 +204,21 @@ select sum(x.receitas_vendas) receitas_vendas,
         select null, null, null, null, null, null,
                null, sum(r.acrescimo1 + r.acrescimo2) - sum(r.desconto1 + r.desconto2),
                null, null, null, null, null, null, null, null
-          from vorta_fin.recebimento_titulo r
-          join vorta_fin.titulo_receber t on t.sequencial_titulo_receber = r.sequencial_titulo_receber
+          from vorta_fin.credito_identificado cid -- the few identified credits lead; each finds its
+          cross join vorta_fin.recebimento_titulo r -- receipt and the receipt its title by key
+          cross join vorta_fin.titulo_receber t
           join vorta_fin.cliente c on c.codigo_cliente = t.codigo_cliente
           join vorta_fin.especie_cobranca es on es.id_especie_cobranca = t.id_especie_cobranca
           join vorta_fis.conta_contabil e on e.conta = t.codigo_empenho
           left join vorta_fin.relacionamento_titulo_receber rt on rt.sequencial_titulo_receber = t.sequencial_titulo_receber
           left join vorta_mat.nota_saida ns on ns.sequencial_nota_saida = rt.sequencial_nota_saida
           join vorta_fin.tipo_baixa tb on tb.codigo_tipo_baixa = r.codigo_tipo_baixa
-          join vorta_fin.credito_identificado cid on cid.id_recebimento_titulo = r.id_recebimento_titulo
           join vorta_fin.credito_indefinido ci on ci.id_credito_indefinido = cid.id_credito_indefinido
           join vorta_fin.movimento_bancario m on m.sequencial_movimento_bancario = ci.sequencial_movimento_bancario
           join vorta_fin.conta_corrente cc on cc.sequencial_conta_corrente = m.sequencial_conta_corrente
-         where nvl(ns.situacao, 'I') = 'I'
+         where r.id_recebimento_titulo = cid.id_recebimento_titulo
+           and t.sequencial_titulo_receber = r.sequencial_titulo_receber
+           and nvl(ns.situacao, 'I') = 'I'
            and t.codigo_empresa = :codigo_empresa
            and t.origem in ('F', 'O', 'D')
            and r.data between :data_inicial and :data_final
@@ -272,12 +277,13 @@ select sum(x.receitas_vendas) receitas_vendas,
         select null, null, null, null, null, null,
                null, null, null, null, null, null, null, null, null,
                m.valor - ci.valor
-          from vorta_fin.movimento_bancario m
+          from vorta_fin.credito_indefinido ci -- the few credits lead; each finds its movement by key
+          cross join vorta_fin.movimento_bancario m
           join vorta_fin.especie_movimento e on e.codigo_especie_movimento = m.codigo_especie_movimento
           join vorta_fin.historico_bancario h on h.codigo_historico_bancario = m.codigo_historico_bancario
           join vorta_fin.conta_corrente cc on cc.sequencial_conta_corrente = m.sequencial_conta_corrente
-          join vorta_fin.credito_indefinido ci on ci.sequencial_movimento_bancario = m.sequencial_movimento_bancario
-         where cc.codigo_empresa = :codigo_empresa
+         where m.sequencial_movimento_bancario = ci.sequencial_movimento_bancario
+           and cc.codigo_empresa = :codigo_empresa
            and ci.tipo in ('A', 'I')
            and m.data between :data_inicial and :data_final
        ) x
