@@ -106,6 +106,13 @@ QString floatText(double value) {
 double decimalValue(double value) {
     if (!std::isfinite(value) || value == 0.0 || std::fabs(value) >= 1e15)
         return value;
+    // Most amounts read are already the double of a decimal with at most two fraction digits (and so
+    // of at most 15 digits below 10^13): cheap to recognise, nothing to clean.
+    if (std::fabs(value) < 1e13) {
+        const double cents = std::nearbyint(value * 100.0);
+        if (cents / 100.0 == value)
+            return value;
+    }
     char buffer[32];
     const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
     double exact = value;
