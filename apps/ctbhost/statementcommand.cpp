@@ -38,6 +38,7 @@ const std::vector<StatementCommand>& statementCommands() {
          "TF_RDemonstrativoResultadoExercicio",
          "--from DD/MM/YYYY --to DD/MM/YYYY [--breakdown]",
          {{"from", true, true}, {"to", true, true}, {"breakdown", false, false}}},
+        {"balance", "TF_RBalancoPatrimonialFinanceiro", "--date DD/MM/YYYY", {{"date", true, true}}},
     };
     return commands;
 }

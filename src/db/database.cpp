@@ -312,7 +312,9 @@ void TDatabase::attachHandle(quintptr handle) {
     if (!host.isOpen())
         throw Error(QStringLiteral("A conexão de banco de dados informada está fechada."));
     close();
-    m_db = host;
+    QSqlDatabase connection = host;
+    dialect().prepareConnection(connection);
+    m_db = connection;
     m_attached = true;
     m_handle = handle;
 }
@@ -388,6 +390,7 @@ void TDatabase::openOwn() {
     }
     try {
         installer()(m_db);
+        dialect().prepareConnection(m_db);
         if (m_engine == Engine::SQLite) {
             // SQLite has no logins: the server objects keep the session user, checked against its hash.
             QSqlQuery logon(m_db);

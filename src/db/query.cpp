@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -94,6 +95,20 @@ QString dateTimeText(const QDateTime& value) {
 
 QString floatText(double value) {
     return QString::number(value, 'g', 15);
+}
+
+// The engine computes a + b and a - b of amounts in binary floating point (466547.82000000007); the
+// ERP server's numbers are decimal. A float read from the engine is taken as the double nearest to its
+// value at 15 significant digits, the precision a double holds for any decimal. Magnitudes of 10^15 and
+// more have no fraction digits left to clean and stay as they are.
+double decimalValue(double value) {
+    if (!std::isfinite(value) || value == 0.0 || std::fabs(value) >= 1e15)
+        return value;
+    char buffer[32];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    double exact = value;
+    std::from_chars(buffer, written.ptr, exact);
+    return exact;
 }
 
 } // namespace
@@ -347,7 +362,8 @@ void runStatement(QSqlQuery& q, const SqlStatement& statement, const SqlDialect&
     q.setForwardOnly(true);
     if (!q.prepare(statement.text))
         throw Error(engineErrorText(q.lastError()));
-    for (const SqlStatement::Bind& bind : statement.binds) {
+    for (qsizetype k = 0; k < statement.binds.size(); ++k) {
+        const SqlStatement::Bind& bind = statement.binds[k];
         if (bind.param.isEmpty()) {
             q.addBindValue(dialect.toEngineValue(bind.value));
             continue;
@@ -355,7 +371,8 @@ void runStatement(QSqlQuery& q, const SqlStatement& statement, const SqlDialect&
         TParam& param = owner.paramByName(bind.param);
         if (param.dataType() == TFieldType::Unknown)
             throw Error(QStringLiteral("Nenhum valor para o parâmetro '%1'.").arg(param.name()));
-        q.addBindValue(dialect.toEngineValue(param.value()));
+        // Bound by name: the driver then gives the value to every occurrence of the marker.
+        q.bindValue(QStringLiteral(":p%1").arg(k + 1), dialect.toEngineValue(param.value()));
     }
     if (!q.exec())
         throw Error(engineErrorText(q.lastError()));
@@ -401,13 +418,17 @@ void TQuery::open() {
         if (q.lastError().isValid())
             throw Error(engineErrorText(q.lastError()));
         for (int c = 0; c < columns; ++c) {
-            const QString name = record.fieldName(c);
+            const QString name = SqlDialect::columnName(record.fieldName(c), translation);
             TFieldType type = declared[c];
             for (const auto& defined : m_defined)
                 if (defined.first.compare(name, Qt::CaseInsensitive) == 0)
                     type = defined.second;
             if (type == TFieldType::Unknown)
                 type = typeFromValues(rows, c);
+            if (type == TFieldType::Float)
+                for (auto& row : rows)
+                    if (row[c].typeId() == QMetaType::Double)
+                        row[c] = decimalValue(row[c].toDouble());
             fields.emplace_back(this, c, name, type);
         }
     }

@@ -5,10 +5,13 @@
 #include <QDateTime>
 #include <QMutexLocker>
 #include <QSet>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QSqlResult>
 
 #include <sqlite3.h>
+
+#include <algorithm>
 
 namespace ctb {
 
@@ -132,6 +135,13 @@ SqlTranslation SqlDialect::translate(const QString& oracleText) const {
     bool cacheable = true;
     SqlTranslation translation = doTranslate(oracleText, cacheable);
     translation.paramNames = paramNamesOf(oracleText);
+    for (const SqlToken& token : tokenizeSql(oracleText))
+        if (token.kind == SqlToken::QuotedName && token.text.size() >= 2 &&
+            token.text.endsWith(QLatin1Char('"'))) {
+            QString inner = token.text.mid(1, token.text.size() - 2);
+            inner.replace(QLatin1String("\"\""), QLatin1String("\""));
+            translation.quotedNames.insert(inner);
+        }
     if (cacheable) {
         QMutexLocker lock(&m_mutex);
         m_cache.insert(oracleText, translation);
@@ -139,8 +149,52 @@ SqlTranslation SqlDialect::translate(const QString& oracleText) const {
     return translation;
 }
 
+QString SqlDialect::columnName(const QString& engineName, const SqlTranslation& translation) {
+    return translation.quotedNames.contains(engineName) ? engineName : engineName.toUpper();
+}
+
 // ---------------------------------------------------------------------------------------------------
 // SQLite
+
+namespace {
+
+// ctb_divisor(x): x itself, or Oracle's error when x is zero (a NULL divides to NULL as before).
+void divisorCheck(sqlite3_context* context, int, sqlite3_value** argv) {
+    sqlite3_value* value = argv[0];
+    switch (sqlite3_value_numeric_type(value)) {
+    case SQLITE_INTEGER:
+        if (sqlite3_value_int64(value) == 0) {
+            sqlite3_result_error(context, "ORA-01476: divisor is equal to zero", -1);
+            return;
+        }
+        break;
+    case SQLITE_FLOAT:
+        if (sqlite3_value_double(value) == 0.0) {
+            sqlite3_result_error(context, "ORA-01476: divisor is equal to zero", -1);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    sqlite3_result_value(context, value);
+}
+
+} // namespace
+
+void SqliteDialect::prepareConnection(QSqlDatabase& connection) const {
+    const QVariant handle = connection.driver() ? connection.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw Error(QStringLiteral("A conexão de banco de dados não é do SQLite."));
+    sqlite3* db = *static_cast<sqlite3* const*>(handle.constData());
+    if (db == nullptr)
+        throw Error(QStringLiteral("A conexão de banco de dados está fechada."));
+    const int rc = sqlite3_create_function_v2(db, "ctb_divisor", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                              nullptr, &divisorCheck, nullptr, nullptr, nullptr);
+    // Busy: statements of the connection are running, so it was prepared before.
+    if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+        throw Error(QString::fromUtf8(sqlite3_errmsg(db)));
+}
 
 QString SqliteDialect::setRoleFunction() {
     return QStringLiteral("vorta.set_role");
@@ -471,9 +525,145 @@ Tokens rewriteConcatenation(Tokens tokens) {
     }
 }
 
+// ---------------------------------------------------------------------------------------------------
+// Oracle's (+) outer join has no counterpart; the statements are written with ANSI joins.
+
+void refuseOracleOuterJoins(const Tokens& tokens) {
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        if (!isSymbol(tokens[i], "("))
+            continue;
+        const qsizetype plus = nextSignificant(tokens, i + 1);
+        if (plus < 0 || !isSymbol(tokens[plus], "+"))
+            continue;
+        const qsizetype close = nextSignificant(tokens, plus + 1);
+        if (close >= 0 && isSymbol(tokens[close], ")"))
+            throw Error(QStringLiteral("A junção externa do Oracle \"(+)\" não é suportada: escreva a junção "
+                                       "como LEFT JOIN ... ON."));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Division by zero: Oracle raises ORA-01476 where SQLite gives NULL. Every divisor that is not a
+// non-zero number literal goes through the dialect's divisor check, which raises the server's error.
+
+const char* const kDivisorFunction = "ctb_divisor";
+
+bool isNonZeroNumber(const SqlToken& t) {
+    if (t.kind != SqlToken::Number)
+        return false;
+    bool ok = false;
+    const double value = t.text.toDouble(&ok);
+    return ok && value != 0.0;
+}
+
+Tokens checkDivisors(Tokens tokens) {
+    for (qsizetype op = 0; op < tokens.size(); ++op) {
+        if (!isSymbol(tokens[op], "/"))
+            continue;
+        const qsizetype first = nextSignificant(tokens, op + 1);
+        if (first < 0)
+            continue;
+        // A signed operand: the sign stays inside the check.
+        qsizetype primary = first;
+        if (isSymbol(tokens[first], "-") || isSymbol(tokens[first], "+"))
+            primary = nextSignificant(tokens, first + 1);
+        if (primary < 0 || (primary == first && isNonZeroNumber(tokens[primary])))
+            continue;
+        const qsizetype end = primaryEnd(tokens, primary);
+        if (end < 0)
+            continue; // not a shape we know: left as written
+        Tokens call{{SqlToken::Word, QLatin1String(kDivisorFunction)},
+                    {SqlToken::Symbol, QStringLiteral("(")}};
+        call += tokens.mid(first, end - first);
+        call.push_back({SqlToken::Symbol, QStringLiteral(")")});
+        tokens = tokens.mid(0, first) + call + tokens.mid(end);
+    }
+    return tokens;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Null ordering: Oracle sorts nulls last in an ascending order and first in a descending one; SQLite
+// the other way round. Every ORDER BY item (of a query, a window or an aggregate) that does not say
+// NULLS FIRST/LAST gets Oracle's default written out.
+
+bool endsOrderBy(const SqlToken& t) {
+    static const QSet<QString> words{
+        QStringLiteral("LIMIT"),  QStringLiteral("OFFSET"),    QStringLiteral("FETCH"),
+        QStringLiteral("FOR"),    QStringLiteral("UNION"),     QStringLiteral("MINUS"),
+        QStringLiteral("EXCEPT"), QStringLiteral("INTERSECT"), QStringLiteral("ROWS"),
+        QStringLiteral("RANGE"),  QStringLiteral("GROUPS")};
+    return isSymbol(t, ")") || isSymbol(t, ";") ||
+           (t.kind == SqlToken::Word && words.contains(t.text.toUpper()));
+}
+
+Tokens explicitNullOrdering(const Tokens& tokens) {
+    // Index of the last token of each item, with the text to put after it.
+    QVector<QPair<qsizetype, QString>> inserts;
+    const auto item = [&](qsizetype last) {
+        if (last < 0)
+            return;
+        if (isWord(tokens[last], "first") || isWord(tokens[last], "last")) {
+            const qsizetype before = previousSignificant(tokens, last);
+            if (before >= 0 && isWord(tokens[before], "nulls"))
+                return;
+        }
+        inserts.push_back({last, isWord(tokens[last], "desc") ? QStringLiteral(" NULLS FIRST")
+                                                              : QStringLiteral(" NULLS LAST")});
+    };
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        if (!isWord(tokens[i], "order"))
+            continue;
+        const qsizetype prev = previousSignificant(tokens, i);
+        const qsizetype by = nextSignificant(tokens, i + 1);
+        if ((prev >= 0 && isSymbol(tokens[prev], ".")) || by < 0 || !isWord(tokens[by], "by"))
+            continue;
+        int depth = 0;
+        qsizetype last = -1;
+        qsizetype j = by + 1;
+        for (; j < tokens.size(); ++j) {
+            const SqlToken& t = tokens[j];
+            if (!significant(t))
+                continue;
+            if (depth == 0 && isSymbol(t, ",")) {
+                item(last);
+                last = -1;
+                continue;
+            }
+            if (depth == 0 && endsOrderBy(t))
+                break;
+            if (isSymbol(t, "("))
+                ++depth;
+            else if (isSymbol(t, ")"))
+                --depth;
+            last = j;
+        }
+        item(last);
+    }
+    if (inserts.isEmpty())
+        return tokens;
+    std::sort(inserts.begin(), inserts.end());
+    Tokens out;
+    out.reserve(tokens.size() + inserts.size());
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        out.push_back(tokens[i]);
+        while (next < inserts.size() && inserts[next].first == i) {
+            // Kept as one word token: nothing later reads it.
+            out.push_back({SqlToken::Word, inserts[next].second});
+            ++next;
+        }
+    }
+    return out;
+}
+
+Tokens oracleMeaning(const Tokens& tokens) {
+    refuseOracleOuterJoins(tokens);
+    return explicitNullOrdering(checkDivisors(rewriteConcatenation(tokens)));
+}
+
 class StatementWriter {
 public:
-    explicit StatementWriter(const Tokens& tokens) : m_tokens(rewriteConcatenation(tokens)) {}
+    explicit StatementWriter(const Tokens& tokens) : m_tokens(oracleMeaning(tokens)) {}
 
     SqlStatement write() {
         SqlStatement out;
@@ -503,10 +693,19 @@ public:
             const bool afterDot = previous != nullptr && isSymbol(*previous, ".");
 
             switch (t.kind) {
-            case SqlToken::Bind:
-                text += QLatin1Char('?');
-                out.binds.push_back({t.text.mid(1), {}});
+            case SqlToken::Bind: {
+                // Every occurrence of a name is one numbered parameter, so the engine sees equal
+                // expressions where the text repeats a parameter.
+                const QString name = t.text.mid(1);
+                qsizetype number = 0;
+                while (number < out.binds.size() &&
+                       out.binds[number].param.compare(name, Qt::CaseInsensitive) != 0)
+                    ++number;
+                if (number == out.binds.size())
+                    out.binds.push_back({name, {}});
+                text += QStringLiteral(":p%1").arg(number + 1);
                 break;
+            }
             case SqlToken::Symbol:
                 if (t.text == QLatin1String("(")) {
                     ++depth;

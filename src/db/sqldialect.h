@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -13,6 +14,7 @@
 
 #include <memory>
 
+class QSqlDatabase;
 class QSqlQuery;
 
 namespace ctb {
@@ -37,9 +39,10 @@ struct SqlToken {
 // An unterminated string, quoted name or comment runs to the end of the text.
 QVector<SqlToken> tokenizeSql(const QString& text);
 
-// One statement to run. Bind variables are replaced by positional "?" markers; `binds` tells, for each
-// marker in order, the name of the query parameter whose value it takes, or (for values the translator
-// moved out of the text, such as a role password) the value itself.
+// One statement to run. Bind variables become numbered parameters: every occurrence of a name is the
+// same parameter `:pN`, so the engine sees equal expressions where the text repeats a name; `binds[N-1]`
+// names the query parameter whose value `:pN` takes. Values the translator moved out of the text (such
+// as a role password) are positional "?" markers instead, with the value itself in `binds`.
 struct SqlStatement {
     struct Bind {
         QString param;  // query parameter name as written (empty when `value` is used)
@@ -56,6 +59,9 @@ struct SqlTranslation {
     QVector<SqlStatement> statements;
     // Names of the bind variables in order of first appearance (as first written).
     QStringList paramNames;
+    // Names the text writes in double quotes: a result column so named keeps its case, any other
+    // comes back in upper case, as the ERP server returns unquoted names.
+    QSet<QString> quotedNames;
 };
 
 class SqlDialect {
@@ -77,6 +83,12 @@ public:
         QStringList rollback;
     };
     virtual BlockTexts blockTexts() const = 0;
+
+    // Installs on a connection what translated texts rely on besides the server objects (the divisor
+    // check that raises Oracle's division-by-zero error). Throws ctb::Error when the engine refuses.
+    virtual void prepareConnection(QSqlDatabase& connection) const = 0;
+    // The name a result column comes back with: upper case unless the text quotes it.
+    static QString columnName(const QString& engineName, const SqlTranslation& translation);
 
     // A parameter value as the engine takes it (dates become the engine's date representation; on
     // SQLite an empty text is bound as NULL, as the ERP server takes it).
@@ -103,6 +115,7 @@ public:
     static QString setRoleFunction();
 
     BlockTexts blockTexts() const override;
+    void prepareConnection(QSqlDatabase& connection) const override;
     QVariant toEngineValue(const QVariant& value) const override;
     TFieldType declaredType(const QSqlQuery& query, int column) const override;
     // The field type a declared column type stands for (DATE -> DateTime, INTEGER -> Integer...).

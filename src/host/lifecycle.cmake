@@ -14,7 +14,7 @@ add_library(ctb_host STATIC
     ${CMAKE_CURRENT_LIST_DIR}/reportforms.h ${CMAKE_CURRENT_LIST_DIR}/reportforms.cpp)
 target_link_libraries(ctb_host PUBLIC ctb_base ctb_format ctb_db ctb_errorforms Qt6::Widgets Qt6::Sql)
 # The statement forms the module offers.
-target_link_libraries(ctb_host PUBLIC ctb_statement_income)
+target_link_libraries(ctb_host PUBLIC ctb_statement_income ctb_statement_balance)
 ctb_warnings(ctb_host)
 
 # The module library: exactly the C entry points of include/ctbreports.h are exported.

@@ -2,6 +2,7 @@
 
 #include "forms/formutil.h"
 #include "host/errors.h"
+#include "statements/balance/rbalancopatrimonialfinanceiro.h"
 #include "statements/income/rdemonstrativoresultadoexercicio.h"
 
 #include <QMap>
@@ -44,10 +45,11 @@ QWidget* createReportForm(const QString& className) {
 }
 
 void registerBuiltInReportForms() {
-    // The statement forms join here as they are built:
-    //   "TF_RBalancoPatrimonialFinanceiro"     (financial balance sheet)
+    // The statement forms compiled into the module.
     registerReportForm(QStringLiteral("TF_RDemonstrativoResultadoExercicio"),
                        [] { return CreateForm<TF_RDemonstrativoResultadoExercicio>(); });
+    registerReportForm(QString::fromLatin1(kBalancoClassName),
+                       [] { return CreateForm<TF_RBalancoPatrimonialFinanceiro>(); });
 }
 
 } // namespace ctb::host

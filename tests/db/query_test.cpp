@@ -303,7 +303,7 @@ TEST_F(QueryTest, GridModelShowsTheOpenQuery) {
     q.open();
     ASSERT_EQ(model.rowCount(), 3);
     ASSERT_EQ(model.columnCount(), 4);
-    EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("d"));
+    EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("D")); // the server's name
     EXPECT_EQ(model.data(model.index(0, 2)).toString(), QStringLiteral("31/01/2024 10:00:00"));
     EXPECT_EQ(model.data(model.index(0, 2), Qt::EditRole), QVariant(kStamp));
     EXPECT_EQ(model.data(model.index(2, 1)).toString(), QStringLiteral("-1.5"));
@@ -313,6 +313,120 @@ TEST_F(QueryTest, GridModelShowsTheOpenQuery) {
     EXPECT_EQ(q.recNo(), 1);
     q.close();
     EXPECT_EQ(model.rowCount(), 0);
+}
+
+// Oracle's meaning on the engine: null ordering, division by zero, column names, exact amounts.
+
+TEST_F(QueryTest, NullsSortLastAscendingAndFirstDescendingAsOnTheServer) {
+    // Rows: i = 1, NULL, 3.
+    const struct {
+        const char* sql;
+        QStringList expected; // i of each row, in order ("" for NULL)
+    } cases[] = {
+        {"select i from vorta_fin.movimento order by i", {"1", "3", ""}},
+        {"select i from vorta_fin.movimento order by i asc", {"1", "3", ""}},
+        {"select i from vorta_fin.movimento order by i desc", {"", "3", "1"}},
+        {"select i from vorta_fin.movimento order by i nulls first", {"", "1", "3"}},
+        {"select i from vorta_fin.movimento order by i desc nulls last", {"3", "1", ""}},
+        // row_number() numbers the NULL last too
+        {"select row_number() over (order by i) n from vorta_fin.movimento order by i desc", {"3", "2", "1"}},
+        {"select i from vorta_fin.movimento union all select 2 from dual order by 1", {"1", "2", "3", ""}},
+    };
+    for (const auto& c : cases) {
+        TQuery q;
+        q.setSqlText(QString::fromUtf8(c.sql));
+        q.open();
+        QStringList got;
+        for (q.first(); !q.eof(); q.next())
+            got << q.field(0).asString();
+        EXPECT_EQ(got, c.expected) << c.sql;
+    }
+}
+
+TEST_F(QueryTest, DivisionByZeroIsTheServerError) {
+    const struct {
+        const char* sql;
+        QVariant divisor;   // bound to :d when valid
+        const char* result; // nullptr: the server's error
+    } cases[] = {
+        {"select 1 / 0 x from dual", {}, nullptr},
+        {"select 10 / :d x from dual", 0.0, nullptr},
+        {"select 10 / :d x from dual", 4.0, "2.5"},
+        {"select 10 / :d x from dual", QString(), ""}, // an empty text is NULL: NULL, as on the server
+        {"select max(r) / (count(*) - 3) x from vorta_fin.movimento", {}, nullptr},
+        {"select max(r) / (count(*) - 2) x from vorta_fin.movimento", {}, "2.5"},
+        {"select 7 / 2 x from dual", {}, "3.5"},
+    };
+    for (const auto& c : cases) {
+        TQuery q;
+        q.setSqlText(QString::fromUtf8(c.sql));
+        if (c.divisor.isValid()) {
+            if (c.divisor.typeId() == QMetaType::QString)
+                q.paramByName(QStringLiteral("d")).setAsString(c.divisor.toString());
+            else
+                q.paramByName(QStringLiteral("d")).setAsFloat(c.divisor.toDouble());
+        }
+        if (c.result == nullptr) {
+            try {
+                q.open();
+                ADD_FAILURE() << "no error: " << c.sql;
+            } catch (const Error& e) {
+                EXPECT_EQ(e.message(), QStringLiteral("ORA-01476: divisor is equal to zero")) << c.sql;
+            }
+            EXPECT_FALSE(q.isActive()) << c.sql;
+            continue;
+        }
+        q.open();
+        EXPECT_EQ(q.fieldByName(QStringLiteral("X")).asString(), QString::fromUtf8(c.result)) << c.sql;
+    }
+}
+
+TEST_F(QueryTest, UnquotedColumnNamesComeBackInUpperCaseQuotedOnesAsWritten) {
+    TQuery q;
+    q.setSqlText(QStringLiteral(
+        "select i, r receitas_vendas, s \"Texto\", b \"b\", count(*) over () from vorta_fin.movimento"));
+    q.open();
+    QStringList names;
+    for (int c = 0; c < q.fieldCount(); ++c)
+        names << q.field(c).fieldName();
+    EXPECT_EQ(names, (QStringList{"I", "RECEITAS_VENDAS", "Texto", "b", "COUNT(*) OVER ()"}));
+    // Lookups still ignore case.
+    EXPECT_EQ(q.fieldByName(QStringLiteral("texto")).index(), 2);
+}
+
+TEST_F(QueryTest, SumsAndDifferencesOfAmountsReadAsTheirDecimalValue) {
+    const struct {
+        double a, b;
+        double exact; // a + b worked out in decimal
+        const char* text;
+    } cases[] = {
+        {466547.72, 0.1, 466547.82, "466547.82"},                // binary: 466547.81999999995
+        {300000.12, -82620.15055, 217379.96945, "217379.96945"}, // binary: 217379.96944999998
+        {382123.53, -146958.58, 235164.95, "235164.95"},         // binary: 235164.95000000004
+        {418046.79, -40339.76, 377707.03, "377707.03"},          // binary: 377707.02999999997
+        {47835.93, -282991.51, -235155.58, "-235155.58"},        // binary: -235155.58000000002
+        {0.1, 0.2, 0.3, "0.3"},                                  // binary: 0.30000000000000004
+    };
+    TQuery sum;
+    sum.setSqlText(QStringLiteral("select :a + :b soma, :a - (0 - :b) diferenca from dual"));
+    for (const auto& c : cases) {
+        ASSERT_NE(c.a + c.b, c.exact) << "not a noisy case: " << c.text;
+        sum.paramByName(QStringLiteral("a")).setAsFloat(c.a);
+        sum.paramByName(QStringLiteral("b")).setAsFloat(c.b);
+        sum.open();
+        for (const char* field : {"SOMA", "DIFERENCA"}) {
+            const TField& f = sum.fieldByName(QString::fromLatin1(field));
+            EXPECT_EQ(f.asFloat(), c.exact) << c.text << " " << field;
+            EXPECT_EQ(f.value(), QVariant(c.exact)) << c.text << " " << field;
+            EXPECT_EQ(f.asString(), QString::fromLatin1(c.text)) << c.text << " " << field;
+            EXPECT_EQ(sum.cell(0, f.index()), QVariant(c.exact)) << c.text << " " << field;
+        }
+    }
+    // Fifteen significant digits are kept as they are; a date column is no amount.
+    sum.paramByName(QStringLiteral("a")).setAsFloat(0.123456789012345);
+    sum.paramByName(QStringLiteral("b")).setAsFloat(0.0);
+    sum.open();
+    EXPECT_EQ(sum.fieldByName(QStringLiteral("SOMA")).asFloat(), 0.123456789012345);
 }
 
 } // namespace

@@ -15,7 +15,7 @@ struct Case {
     const char* name;
     const char* oracle;
     QStringList sqlite;    // translated statements, in order
-    QStringList bindNames; // parameter of each "?" marker, in order over all statements
+    QStringList bindNames; // parameter of each numbered marker :p1, :p2... in order over all statements
 };
 
 QStringList bindNamesOf(const SqlTranslation& t) {
@@ -36,7 +36,7 @@ QStringList textsOf(const SqlTranslation& t) {
 const Case kCases[] = {
     {"schema table and bind",
      "select * from vorta_fin.titulo_receber t where t.codigo_empresa = :empresa",
-     {"select * from \"vorta_fin.titulo_receber\" t where t.codigo_empresa = ?"},
+     {"select * from \"vorta_fin.titulo_receber\" t where t.codigo_empresa = :p1"},
      {"empresa"}},
     {"upper-case names and a package function without arguments",
      "SELECT LOGOTIPO FROM VORTA_FIS.EMPRESA\n WHERE CODIGO_EMPRESA = VORTA.PKG_VORTA.GET_EMPRESA",
@@ -49,11 +49,11 @@ const Case kCases[] = {
      {}},
     {"function with a numbered bind",
      "select vorta.pkg_erro.mensagem_erro(:1) mensagem from dual",
-     {"select \"vorta.pkg_erro.mensagem_erro\"(?) mensagem from dual"},
+     {"select \"vorta.pkg_erro.mensagem_erro\"(:p1) mensagem from dual"},
      {"1"}},
     {"function with a space before its arguments",
      "select vorta_fin.saldo_anterior (c.id, :d) from dual",
-     {"select \"vorta_fin.saldo_anterior\" (c.id, ?) from dual"},
+     {"select \"vorta_fin.saldo_anterior\" (c.id, :p1) from dual"},
      {"d"}},
     {"mixed-case schema",
      "select x from Vorta_Fin.Titulo_Pagar",
@@ -85,7 +85,7 @@ const Case kCases[] = {
      {}},
     {"like with a bind or an escape clause stays",
      "select 1 from dual where a like :p or b like 'x!%%' escape '!'",
-     {"select 1 from dual where a like ? or b like 'x!%%' escape '!'"},
+     {"select 1 from dual where a like :p1 or b like 'x!%%' escape '!'"},
      {"p"}},
     {"delete with from", "DELETE FROM vorta.vorta_session", {"DELETE FROM \"vorta.vorta_session\""}, {}},
     {"look-alikes inside a string stay",
@@ -98,7 +98,7 @@ const Case kCases[] = {
      {}},
     {"look-alikes inside comments stay",
      "select 1 /* vorta.x sysdate :p a/b */ from dual -- user vorta_fin.y :q\nwhere 1 = :r",
-     {"select 1 /* vorta.x sysdate :p a/b */ from dual -- user vorta_fin.y :q\nwhere 1 = ?"},
+     {"select 1 /* vorta.x sysdate :p a/b */ from dual -- user vorta_fin.y :q\nwhere 1 = :p1"},
      {"r"}},
     {"quoted names stay",
      "select \"SYSDATE\", \"vorta_fin.titulo_pagar\".x from \"vorta_fin.titulo_pagar\"",
@@ -120,7 +120,7 @@ const Case kCases[] = {
      {}},
     {"concatenation of names, binds, pseudo-columns and calls",
      "select t.nome || :sep || user || vorta.pkg_x.f(a) || sysdate x from dual",
-     {"select concat(t.nome, ?, user(), \"vorta.pkg_x.f\"(a), sysdate()) x from dual"},
+     {"select concat(t.nome, :p1, user(), \"vorta.pkg_x.f\"(a), sysdate()) x from dual"},
      {"sep"}},
     {"concatenation inside and around parentheses",
      "select (a || b) || nvl(c, 'x') from dual where d = 1",
@@ -134,17 +134,17 @@ const Case kCases[] = {
      "select 'a||b' /* x || y */ from dual",
      {"select 'a||b' /* x || y */ from dual"},
      {}},
-    {"window functions stay",
+    {"window functions stay, with their null ordering",
      "select row_number() over(partition by x order by x) l, sum(v) over() t from dual",
-     {"select row_number() over(partition by x order by x) l, sum(v) over() t from dual"},
+     {"select row_number() over(partition by x order by x NULLS LAST) l, sum(v) over() t from dual"},
      {}},
     {"day arithmetic on a converted date",
      "where m.data between to_date(:data_inicial)-1 and :data_final",
-     {"where m.data between to_date(?)-1 and ?"},
+     {"where m.data between to_date(:p1)-1 and :p2"},
      {"data_inicial", "data_final"}},
     {"division is exact",
      "select (t.valor/n.valor_total) * 100 from dual",
-     {"select (t.valor* 1.0 /n.valor_total) * 100 from dual"},
+     {"select (t.valor* 1.0 /ctb_divisor(n.valor_total)) * 100 from dual"},
      {}},
     {"minus becomes except",
      "select a from dual minus select b from dual",
@@ -180,24 +180,24 @@ const Case kCases[] = {
      "m.m, :d))) q from dual",
      {"select (select quantidade from \"vorta_mat.pkg_saldo_estoque.ppl_saldo_estoque_atual\"(al.e, al.a, "
       "m.m, "
-      "?)) q from dual"},
+      ":p1)) q from dual"},
      {"d"}},
-    {"every occurrence of a name is a marker",
+    {"every occurrence of a name is one numbered parameter",
      "where cc.codigo_empresa = decode(:codigo_empresa,0,cc.codigo_empresa,:CODIGO_EMPRESA)",
-     {"where cc.codigo_empresa = decode(?,0,cc.codigo_empresa,?)"},
-     {"codigo_empresa", "CODIGO_EMPRESA"}},
+     {"where cc.codigo_empresa = decode(:p1,0,cc.codigo_empresa,:p1)"},
+     {"codigo_empresa"}},
     {"insert and update name tables",
      "insert into vorta.vorta_session (name, c_value, n_value) values (:n, :v, 1)",
-     {"insert into \"vorta.vorta_session\" (name, c_value, n_value) values (?, ?, 1)"},
+     {"insert into \"vorta.vorta_session\" (name, c_value, n_value) values (:p1, :p2, 1)"},
      {"n", "v"}},
     {"update",
      "update vorta_fis.empresa set razao_social = :r",
-     {"update \"vorta_fis.empresa\" set razao_social = ?"},
+     {"update \"vorta_fis.empresa\" set razao_social = :p1"},
      {"r"}},
     {"trailing semicolon is dropped", "select 1 from dual;", {"select 1 from dual"}, {}},
     {"block with a procedure call",
      "BEGIN VORTA.PKG_VORTA.SET_EMPRESA(:empresa); END;",
-     {"SELECT \"vorta.pkg_vorta.set_empresa\"(?)"},
+     {"SELECT \"vorta.pkg_vorta.set_empresa\"(:p1)"},
      {"empresa"}},
     {"block with a procedure without arguments",
      "BEGIN VORTA.SET_NLS_PARAMETERS; END;",
@@ -211,11 +211,54 @@ const Case kCases[] = {
      {}},
     {"block over lines with null and a slash",
      "begin\n  null;\n  update vorta.t set a = :a;\nend;\n/",
-     {"update \"vorta.t\" set a = ?"},
+     {"update \"vorta.t\" set a = :p1"},
      {"a"}},
     {"semicolon inside a string of a block",
      "BEGIN vorta.pkg_x.p('a;b'); END;",
      {"SELECT \"vorta.pkg_x.p\"('a;b')"},
+     {}},
+    {"names repeated in any case are one parameter each, numbered by first appearance",
+     "select :b, :a from dual where x = :B and y between :A and :c",
+     {"select :p1, :p2 from dual where x = :p1 and y between :p2 and :p3"},
+     {"b", "a", "c"}},
+    {"null ordering: ascending last, descending first, written ones kept",
+     "select a from t order by a, b desc, c nulls first, d desc nulls last, 2 asc",
+     {"select a from t order by a NULLS LAST, b desc NULLS FIRST, c nulls first, d desc nulls last, 2 asc "
+      "NULLS LAST"},
+     {}},
+    {"null ordering of calls with commas and of a window frame",
+     "select sum(v) over (partition by k order by nvl(a, 0), decode(b, 1, 'x', 'y') desc rows between "
+     "unbounded preceding and current row) s from t",
+     {"select sum(v) over (partition by k order by nvl(a, 0) NULLS LAST, decode(b, 1, 'x', 'y') desc NULLS "
+      "FIRST rows between unbounded preceding and current row) s from t"},
+     {}},
+    {"null ordering in a subquery and after a union",
+     "select a from (select a from t order by a desc) union all select b from u order by 1",
+     {"select a from (select a from t order by a desc NULLS FIRST) union all select b from u order by 1 "
+      "NULLS "
+      "LAST"},
+     {}},
+    {"null ordering after the clause marker and before a comment",
+     "select nome from vorta_fis.empresa\n/* Clausula ORDER BY */\nORDER BY \"NOME\" /* nome */, codigo",
+     {"select nome from \"vorta_fis.empresa\" empresa\n/* Clausula ORDER BY */\nORDER BY \"NOME\" NULLS LAST "
+      "/* "
+      "nome */, codigo NULLS LAST"},
+     {}},
+    {"order by inside strings and comments stays",
+     "select 'order by x' /* order by y */ from dual",
+     {"select 'order by x' /* order by y */ from dual"},
+     {}},
+    {"divisors other than non-zero literals are checked",
+     "select a / b, a / 2, a / 0.5, a / 0, a / -b, a / (b - c), a / nvl(:p, 1), a / t.x / y.z from dual",
+     {"select a * 1.0 / ctb_divisor(b), a * 1.0 / 2, a * 1.0 / 0.5, a * 1.0 / ctb_divisor(0), a * 1.0 / "
+      "ctb_divisor(-b), a * 1.0 / ctb_divisor((b - c)), a * 1.0 / ctb_divisor(nvl(:p1, 1)), a * 1.0 / "
+      "ctb_divisor(t.x) * 1.0 / ctb_divisor(y.z) from dual"},
+     {"p"}},
+    {"divisor that is a case, a subquery or a window call",
+     "select a / case when b = 0 then null else b end, a / (select count(*) from t), a / sum(v) over () from "
+     "dual",
+     {"select a * 1.0 / ctb_divisor(case when b = 0 then null else b end), a * 1.0 / ctb_divisor((select "
+      "count(*) from t)), a * 1.0 / ctb_divisor(sum(v) over ()) from dual"},
      {}},
 };
 
@@ -248,6 +291,44 @@ TEST(TranslationRules, QueriesAreMarkedAsReturningRowsAndCallsAreNot) {
     EXPECT_TRUE(dialect.translate(QStringLiteral("select 1 from dual")).statements.at(0).returnsRows);
     EXPECT_FALSE(dialect.translate(QStringLiteral("delete vorta.t")).statements.at(0).returnsRows);
     EXPECT_FALSE(dialect.translate(QStringLiteral("BEGIN vorta.p; END;")).statements.at(0).returnsRows);
+}
+
+TEST(TranslationRules, OracleOuterJoinIsRefusedNamingIt) {
+    SqliteDialect dialect;
+    for (const char* text :
+         {"select 1 from a, b where a.x = b.x(+)", "select 1 from a, b where b.x (+) = a.x",
+          "select 1 from a, b where a.x = b.x( + )"}) {
+        try {
+            dialect.translate(QString::fromUtf8(text));
+            ADD_FAILURE() << "no error for " << text;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(),
+                      QStringLiteral("A junção externa do Oracle \"(+)\" não é suportada: escreva a "
+                                     "junção como LEFT JOIN ... ON."))
+                << text;
+        }
+    }
+    // The same characters inside a literal, a comment or an expression are no join.
+    for (const char* text :
+         {"select '(+)' from dual", "select 1 /* (+) */ from dual", "select (+1) from dual"})
+        EXPECT_NO_THROW(dialect.translate(QString::fromUtf8(text))) << text;
+}
+
+TEST(TranslationRules, QuotedNamesKeepTheirCaseOthersComeBackInUpperCase) {
+    SqliteDialect dialect;
+    const SqlTranslation t = dialect.translate(
+        QStringLiteral("select a receitas_vendas, b \"Texto\", c \"Com \"\"aspas\"\"\", count(*) from dual"));
+    const struct {
+        const char* engine;
+        const char* expected;
+    } cases[] = {{"receitas_vendas", "RECEITAS_VENDAS"},
+                 {"Texto", "Texto"},
+                 {"Com \"aspas\"", "Com \"aspas\""},
+                 {"count(*)", "COUNT(*)"},
+                 {"texto", "TEXTO"}}; // a name quoted in another case is another name
+    for (const auto& c : cases)
+        EXPECT_EQ(SqlDialect::columnName(QString::fromUtf8(c.engine), t), QString::fromUtf8(c.expected))
+            << c.engine;
 }
 
 TEST(TranslationRules, SetRoleMovesThePasswordOutOfTheText) {

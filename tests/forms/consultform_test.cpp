@@ -61,14 +61,14 @@ TEST_F(Consult, TitleClickSortsTheQueryByThatColumn) {
     for (const auto& c : cases) {
         query.setSql(c.text);
         query.open();
-        form->CliqueTitulo(grid, 1);
-        EXPECT_EQ(query.sql(), c.kept + QStringList({kOrder, QStringLiteral("ORDER BY \"razao_social\"")}))
+        form->CliqueTitulo(grid, 1); // by the field's name, the server's upper-case name
+        EXPECT_EQ(query.sql(), c.kept + QStringList({kOrder, QStringLiteral("ORDER BY \"RAZAO_SOCIAL\"")}))
             << c.name;
         EXPECT_TRUE(query.isActive()) << c.name;
         EXPECT_EQ(codes(), (QStringList{"2", "3", "1"})) << c.name;
         // a second click, on another title, replaces the ordering and keeps one WHERE marker
         form->CliqueTitulo(grid, 0);
-        EXPECT_EQ(query.sql(), c.kept + QStringList({kOrder, QStringLiteral("ORDER BY \"codigo_empresa\"")}))
+        EXPECT_EQ(query.sql(), c.kept + QStringList({kOrder, QStringLiteral("ORDER BY \"CODIGO_EMPRESA\"")}))
             << c.name;
         EXPECT_EQ(codes(), (QStringList{"1", "2", "3"})) << c.name;
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.name;

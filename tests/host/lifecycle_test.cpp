@@ -289,7 +289,10 @@ TEST_F(ModuleLifecycle, ServerClockFailureReachesTheHostAndLeavesTheFormHidden) 
 
 TEST_F(ModuleLifecycle, ExportOfAFormClassNotInTheBuildFails) {
     sync();
+    // A build without the balance sheet's form.
+    ctb::host::unregisterReportForm(QStringLiteral("TF_RBalancoPatrimonialFinanceiro"));
     entry::Ex_F_RBalancoPatrimonialFinanceiro(0, 1);
+    ctb::host::registerBuiltInReportForms();
     const QString error = QString::fromUtf8(entry::LastErrorMessage());
     EXPECT_TRUE(error.contains(QLatin1String("TF_RBalancoPatrimonialFinanceiro"))) << error.toStdString();
     // The next successful call clears the reason.

@@ -108,10 +108,9 @@ TEST(ModuleLibrary, LifecycleThroughTheExports) {
     // The income statement's form opens (modeless, so the test goes on while it shows).
     module.income(0, 0);
     EXPECT_EQ(module.error(), QString());
-    // A statement form not part of this build: the export fails with a reason, not a crash.
+    // So does the balance sheet's; both stay open until LibExit frees them.
     module.balance(0, 0);
-    EXPECT_TRUE(module.error().contains(QLatin1String("TF_RBalancoPatrimonialFinanceiro")))
-        << module.error().toStdString();
+    EXPECT_EQ(module.error(), QString());
 
     module.libExit();
     EXPECT_EQ(module.error(), QString());

@@ -77,21 +77,21 @@ TEST_F(BatchJson, HoldsEveryRowOfEachStatementInOrderWithTheServersColumnNames) 
     const QJsonArray linhas = root.value(QStringLiteral("Qr_Linhas")).toArray();
     ASSERT_EQ(linhas.size(), 2);
     const QJsonObject first = linhas[0].toObject();
-    EXPECT_EQ(first.value(QStringLiteral("id")).toInt(), 1);
-    EXPECT_EQ(first.value(QStringLiteral("nome")).toString(), QStringLiteral("Pão \"doce\""));
+    EXPECT_EQ(first.value(QStringLiteral("ID")).toInt(), 1);
+    EXPECT_EQ(first.value(QStringLiteral("NOME")).toString(), QStringLiteral("Pão \"doce\""));
     // 2461071.5 is midnight of 2026-01-31 (Julian day numbers: 2461041.5 is 2026-01-01); .75 is 06:00
-    EXPECT_EQ(first.value(QStringLiteral("dia")).toString(), QStringLiteral("2026-01-31"));
+    EXPECT_EQ(first.value(QStringLiteral("DIA")).toString(), QStringLiteral("2026-01-31"));
     const QJsonObject second = linhas[1].toObject();
-    EXPECT_TRUE(second.value(QStringLiteral("nome")).isNull());
-    EXPECT_TRUE(second.value(QStringLiteral("soma")).isNull());
-    EXPECT_EQ(second.value(QStringLiteral("dia")).toString(), QStringLiteral("2026-01-31T06:00:00"));
+    EXPECT_TRUE(second.value(QStringLiteral("NOME")).isNull());
+    EXPECT_TRUE(second.value(QStringLiteral("SOMA")).isNull());
+    EXPECT_EQ(second.value(QStringLiteral("DIA")).toString(), QStringLiteral("2026-01-31T06:00:00"));
     EXPECT_TRUE(root.value(QStringLiteral("Qr_Vazia")).toArray().isEmpty());
     // the number is written as the decimal the server means, not the binary sum
-    EXPECT_TRUE(json.contains("\"soma\": 0.3,")) << json.toStdString();
+    EXPECT_TRUE(json.contains("\"SOMA\": 0.3,")) << json.toStdString();
     // the keys of a row keep the statement's column order
-    EXPECT_LT(json.indexOf("\"id\""), json.indexOf("\"nome\""));
-    EXPECT_LT(json.indexOf("\"nome\""), json.indexOf("\"soma\""));
-    EXPECT_LT(json.indexOf("\"soma\""), json.indexOf("\"dia\""));
+    EXPECT_LT(json.indexOf("\"ID\""), json.indexOf("\"NOME\""));
+    EXPECT_LT(json.indexOf("\"NOME\""), json.indexOf("\"SOMA\""));
+    EXPECT_LT(json.indexOf("\"SOMA\""), json.indexOf("\"DIA\""));
 }
 
 TEST_F(BatchJson, ReadingTheRowsLeavesTheQueryCursorWhereItWas) {
