@@ -19,7 +19,19 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 #include <exception>
+
+namespace {
+
+// CPU seconds of the process: the machine is shared, so wall time includes waiting for a core.
+double cpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
@@ -83,6 +95,8 @@ int main(int argc, char** argv) {
         int rows = 0;
         double statementSeconds = 0;
         double reportSeconds = 0;
+        double statementCpu = 0;
+        double reportCpu = 0;
         int pages = 0;
         {
             ctb::TDatabase session;
@@ -90,8 +104,10 @@ int main(int argc, char** argv) {
             ctb::TQuery query;
             QElapsedTimer timer;
             timer.start();
+            double cpu = cpuSeconds();
             ctb::balance::openStatement(query, company, date);
             statementSeconds = timer.nsecsElapsed() / 1e9;
+            statementCpu = cpuSeconds() - cpu;
             rows = query.recordCount();
             if (printRows) {
                 for (query.first(); !query.eof(); query.next()) {
@@ -107,11 +123,14 @@ int main(int argc, char** argv) {
             report.TextFileName = pdfPath;
             report.ShowPrintDialog = false;
             timer.restart();
+            cpu = cpuSeconds();
             report.Print();
             reportSeconds = timer.nsecsElapsed() / 1e9;
+            reportCpu = cpuSeconds() - cpu;
             pages = int(report.generate().pages.size());
         }
         std::printf("pdf: %s\n", qPrintable(pdfPath));
+        std::printf("cpu: statement_cpu_s=%.3f report_cpu_s=%.3f\n", statementCpu, reportCpu);
         std::printf("balance-bench: rows=%d statement_s=%.3f report_s=%.3f pages=%d\n", rows,
                     statementSeconds, reportSeconds, pages);
     } catch (const std::exception& e) {

@@ -46,7 +46,7 @@ const std::vector<StatementCommand>& statementCommands() {
 // Options every statement takes; the output files are checked apart (at least one is needed).
 const StatementOption kCommonOptions[] = {
     {"db", true, true},    {"company", true, true}, {"pdf", true, false},
-    {"json", true, false}, {"user", true, false},
+    {"json", true, false}, {"xlsx", true, false},   {"user", true, false},
 };
 
 const StatementCommand* findCommand(const QString& word) {
@@ -94,6 +94,7 @@ int runStatement(const StatementCommand& command, const QMap<QString, QString>& 
         return badOptions(QStringLiteral("--company takes a company code (1, 2, ...)"));
     options.pdfFile = given.value(QStringLiteral("pdf"));
     options.jsonFile = given.value(QStringLiteral("json"));
+    options.xlsxFile = given.value(QStringLiteral("xlsx"));
     for (const StatementOption& option : command.options)
         if (given.contains(QLatin1String(option.name)))
             options.values.insert(QLatin1String(option.name), given.value(QLatin1String(option.name)));
@@ -138,7 +139,8 @@ bool isStatementCommand(const QString& word) {
 QString statementUsage() {
     QString usage;
     for (const StatementCommand& command : statementCommands())
-        usage += QStringLiteral("       ctbhost %1 --db FILE --company N %2 (--pdf FILE | --json FILE)\n")
+        usage += QStringLiteral(
+                     "       ctbhost %1 --db FILE --company N %2 (--pdf FILE | --json FILE | --xlsx FILE)\n")
                      .arg(QLatin1String(command.word), QLatin1String(command.synopsis));
     return usage;
 }
@@ -169,8 +171,9 @@ int runStatementCommand(const QStringList& args) {
     for (const StatementOption& option : known)
         if (option.required && !given.contains(QLatin1String(option.name)))
             return badOptions(QStringLiteral("--%1 is missing").arg(QLatin1String(option.name)));
-    if (!given.contains(QStringLiteral("pdf")) && !given.contains(QStringLiteral("json")))
-        return badOptions(QStringLiteral("name the output: --pdf FILE or --json FILE"));
+    if (!given.contains(QStringLiteral("pdf")) && !given.contains(QStringLiteral("json")) &&
+        !given.contains(QStringLiteral("xlsx")))
+        return badOptions(QStringLiteral("name the output: --pdf FILE, --json FILE or --xlsx FILE"));
 
     // No window is shown: without a display setting of its own the run uses the offscreen platform.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

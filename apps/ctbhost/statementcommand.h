@@ -2,7 +2,7 @@
 // The statements ctbhost runs without a window, one sub-command each:
 //
 //   ctbhost income --db FILE --company N --from DD/MM/YYYY --to DD/MM/YYYY [--breakdown]
-//                  (--pdf FILE | --json FILE) [--user NAME]
+//                  (--pdf FILE | --json FILE | --xlsx FILE) [--user NAME]
 //
 // The user's password is read from CTB_PASSWORD (for the demo database the demo settings apply).
 // A run logs on and hands the module its connection as the ERP would, creates the statement's form

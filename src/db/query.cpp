@@ -22,7 +22,9 @@ constexpr double kMsecsPerDay = 86400000.0;
 QString engineErrorText(const QSqlError& error) {
     QString text = error.databaseText().trimmed();
     const QString driver = error.driverText().trimmed();
-    if (text.isEmpty())
+    // A refusal of the driver itself (several statements in one text, say) leaves the engine's own
+    // text at "not an error": the driver's text is the message then.
+    if (text.isEmpty() || text.compare(QLatin1String("not an error"), Qt::CaseInsensitive) == 0)
         text = driver;
     return text.isEmpty() ? QStringLiteral("Erro desconhecido do banco de dados.") : text;
 }

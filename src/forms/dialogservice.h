@@ -29,6 +29,7 @@ struct FileRequest {
     QString fileName; // initial folder or file
     QString filter;
     QString defaultSuffix;
+    bool confirmOverwrite = true; // a save dialog asks before choosing an existing file
 };
 
 struct PrintRequest {

@@ -7,6 +7,13 @@ add_library(ctb_forms STATIC
     ${CMAKE_CURRENT_LIST_DIR}/printform.h ${CMAKE_CURRENT_LIST_DIR}/printform.cpp
     ${CMAKE_CURRENT_LIST_DIR}/paramcontrols.h ${CMAKE_CURRENT_LIST_DIR}/paramcontrols.cpp)
 target_link_libraries(ctb_forms PUBLIC ctb_preview ctb_report ctb_db)
+# The exports: workbooks (libxlsxwriter), opening them, the export destination dialog.
+target_sources(ctb_forms PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/printform_export.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/workbook.h ${CMAKE_CURRENT_LIST_DIR}/workbook.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/spreadsheetlauncher.h ${CMAKE_CURRENT_LIST_DIR}/spreadsheetlauncher.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/relatorioexportar.h ${CMAKE_CURRENT_LIST_DIR}/relatorioexportar.cpp)
+target_link_libraries(ctb_forms PRIVATE PkgConfig::XLSXWRITER)
 # Toolbar pictures (resource object linked into whatever links ctb_forms).
 qt_add_resources(ctb_forms forms_icons
     PREFIX /forms

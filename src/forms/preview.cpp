@@ -2,6 +2,7 @@
 
 #include "forms/guard.h"
 #include "forms/numedit.h"
+#include "forms/previewpanels.h"
 #include "forms/viewer.h"
 #include "host/errors.h"
 #include "report/report.h"
@@ -12,13 +13,17 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QPointer>
 #include <QScrollBar>
 #include <QShowEvent>
+#include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 static void initPreviewResources() {
     Q_INIT_RESOURCE(preview_icons);
@@ -200,6 +205,12 @@ void TF_Preview::createComponents() {
     Irparapgina1 = menuItem(QStringLiteral("Irparapgina1"), QStringLiteral("Ir para página ..."),
                             QKeySequence(Qt::CTRL | Qt::Key_G));
     Zoom1 = menuItem(QStringLiteral("Zoom1"), QStringLiteral("Zoom"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    Localizar1 = menuItem(QStringLiteral("Localizar1"), QStringLiteral("Localizar texto ..."),
+                          QKeySequence(Qt::CTRL | Qt::Key_F));
+    Proxima1 =
+        menuItem(QStringLiteral("Proxima1"), QStringLiteral("Próxima ocorrência"), QKeySequence(Qt::Key_F3));
+    Anterior1 = menuItem(QStringLiteral("Anterior1"), QStringLiteral("Ocorrência anterior"),
+                         QKeySequence(Qt::SHIFT | Qt::Key_F3));
     N3 = PopupMenu1->addSeparator();
     N3->setObjectName(QStringLiteral("N3"));
     Sair1 = menuItem(QStringLiteral("Sair1"), QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape));
@@ -214,16 +225,68 @@ void TF_Preview::createComponents() {
                                QStringLiteral("50%"), QStringLiteral("75%"), QStringLiteral("100%"),
                                QStringLiteral("150%")});
 
+    // Text search, right of the zoom panel.
+    Panel5 = loweredPanel(QStringLiteral("Panel5"), Panel4, {300, 0, 240, 49});
+    Label4 = label(QStringLiteral("Label4"), QStringLiteral("Pesquisa"), Panel5, {95, 2});
+    setTextColor(Label4, QPalette::WindowText, kNavy);
+    EdtPesquisa = new QLineEdit(Panel5);
+    EdtPesquisa->setObjectName(QStringLiteral("EdtPesquisa"));
+    EdtPesquisa->setGeometry(7, 21, 136, 22);
+    EdtPesquisa->setToolTip(QStringLiteral("Localizar texto no relatório (Ctrl+F)"));
+    EdtPesquisa->setPlaceholderText(QStringLiteral("Localizar texto"));
+    EdtPesquisa->setClearButtonEnabled(true);
+    SpeedButton7 = new QToolButton(Panel5);
+    SpeedButton8 = new QToolButton(Panel5);
+    const auto searchButton = [&](QToolButton* button, const QString& name, const QString& hint,
+                                  const QString& icon, int left) {
+        button->setObjectName(name);
+        button->setToolTip(hint);
+        button->setIcon(QIcon(icon));
+        button->setIconSize({16, 16});
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setGeometry(left, 20, 25, 25);
+    };
+    searchButton(SpeedButton7, QStringLiteral("SpeedButton7"),
+                 QStringLiteral("Ocorrência anterior (Shift+F3)"), QStringLiteral(":/preview/anterior.png"),
+                 146);
+    searchButton(SpeedButton8, QStringLiteral("SpeedButton8"), QStringLiteral("Próxima ocorrência (F3)"),
+                 QStringLiteral(":/preview/proxima.png"), 171);
+    L_Pesquisa = new QLabel(Panel5);
+    L_Pesquisa->setObjectName(QStringLiteral("L_Pesquisa"));
+    L_Pesquisa->setGeometry(197, 20, 40, 25);
+    L_Pesquisa->setAlignment(Qt::AlignCenter);
+
+    // The outline and the thumbnails, left of the pages.
+    Splitter1 = new QSplitter(Qt::Horizontal, this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    auto* sidePanels = new QSplitter(Qt::Vertical, Splitter1);
+    sidePanels->setObjectName(QStringLiteral("Splitter2"));
+    ppOutline = new TppOutline(ppViewer1, sidePanels);
+    ppOutline->setObjectName(QStringLiteral("ppOutline"));
+    ppThumbnails = new TppThumbnails(ppViewer1, sidePanels);
+    ppThumbnails->setObjectName(QStringLiteral("ppThumbnails"));
+    sidePanels->setStretchFactor(0, 1);
+    sidePanels->setStretchFactor(1, 3);
+    Splitter1->addWidget(sidePanels);
+    Splitter1->addWidget(ppViewer1);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({170, 800});
+
     // The page box comes first in tab order, so it takes the focus when the window is activated.
     setTabOrder(NumEdit1, AdrockComboBox1);
+    setTabOrder(AdrockComboBox1, EdtPesquisa);
+    setTabOrder(EdtPesquisa, ppOutline);
+    setTabOrder(ppOutline, ppThumbnails);
     NumEdit1->installEventFilter(this);
     AdrockComboBox1->installEventFilter(this);
+    EdtPesquisa->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(ToolBar1);
-    layout->addWidget(ppViewer1, 1);
+    layout->addWidget(Splitter1, 1);
     layout->addWidget(Panel1);
 }
 
@@ -246,6 +309,14 @@ void TF_Preview::bindHandlers() {
     bind(Irparapgina1, &QAction::triggered, this, [this] { Irparapgina1Click(Irparapgina1); });
     bind(Zoom1, &QAction::triggered, this, [this] { Zoom1Click(Zoom1); });
     bind(Sair1, &QAction::triggered, this, [this] { Sair1Click(Sair1); });
+    bind(EdtPesquisa, &QLineEdit::textEdited, this, [this] { EdtPesquisaChange(EdtPesquisa); });
+    bind(SpeedButton7, &QToolButton::clicked, this, [this] { SpeedButton7Click(SpeedButton7); });
+    bind(SpeedButton8, &QToolButton::clicked, this, [this] { SpeedButton8Click(SpeedButton8); });
+    bind(Localizar1, &QAction::triggered, this, [this] { Localizar1Click(Localizar1); });
+    bind(Proxima1, &QAction::triggered, this, [this] { SpeedButton8Click(Proxima1); });
+    bind(Anterior1, &QAction::triggered, this, [this] { SpeedButton7Click(Anterior1); });
+    bind(ppViewer1, &TppViewer::OnSearchChange, this, [this] { ppViewer1SearchChange(ppViewer1); });
+    bind(ppViewer1, &TppViewer::OnPagesChanged, this, [this] { ppViewer1PagesChange(ppViewer1); });
 }
 
 void TF_Preview::Execute(TppReport* Report) {
@@ -277,11 +348,23 @@ bool TF_Preview::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const QKeySequence pressed(key->keyCombination());
-        for (const QAction* action : {Imprime1, Irparapgina1, Zoom1, Sair1}) {
+        for (const QAction* action :
+             {Imprime1, Irparapgina1, Zoom1, Localizar1, Proxima1, Anterior1, Sair1}) {
             if (action->isEnabled() && action->shortcut() == pressed) {
                 event->ignore();
                 return true;
             }
+        }
+    }
+    // Enter in the search box goes to the next hit, Shift+Enter to the previous one.
+    if (watched == EdtPesquisa && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (key->modifiers() & Qt::ShiftModifier)
+                runGuarded(this, [this] { SpeedButton7Click(EdtPesquisa); });
+            else
+                runGuarded(this, [this] { SpeedButton8Click(EdtPesquisa); });
+            return true;
         }
     }
     return QDialog::eventFilter(watched, event);
@@ -458,6 +541,63 @@ void TF_Preview::SpeedButton1Click(QObject*) {
 }
 void TF_Preview::SpeedButton2Click(QObject*) {
     close();
+}
+
+// --- text search and the page box -------------------------------------------------------------------
+
+void TF_Preview::EdtPesquisaChange(QObject*) {
+    ppViewer1->FindText(EdtPesquisa->text());
+}
+
+void TF_Preview::SpeedButton7Click(QObject*) {
+    if (ppViewer1->SearchText() != EdtPesquisa->text())
+        ppViewer1->FindText(EdtPesquisa->text());
+    else
+        ppViewer1->FindPrevious();
+}
+
+void TF_Preview::SpeedButton8Click(QObject*) {
+    // A text not searched yet (the box was filled from code or the search was ended) starts over.
+    if (ppViewer1->SearchText() != EdtPesquisa->text())
+        ppViewer1->FindText(EdtPesquisa->text());
+    else
+        ppViewer1->FindNext();
+}
+
+void TF_Preview::Localizar1Click(QObject*) {
+    EdtPesquisa->setFocus(Qt::ShortcutFocusReason);
+    EdtPesquisa->selectAll();
+}
+
+void TF_Preview::ppViewer1SearchChange(QObject*) {
+    if (ppViewer1->SearchText().isEmpty())
+        L_Pesquisa->clear();
+    else
+        L_Pesquisa->setText(
+            QStringLiteral("%1/%2").arg(ppViewer1->CurrentSearchHit()).arg(ppViewer1->SearchHitCount()));
+    L_Pesquisa->setToolTip(ppViewer1->SearchHitCount() == 0 && !ppViewer1->SearchText().isEmpty()
+                               ? QStringLiteral("Texto não encontrado")
+                               : QStringLiteral("Ocorrência atual e total de ocorrências"));
+}
+
+void TF_Preview::ppViewer1PagesChange(QObject*) {
+    // Wide enough for the largest page number with its group separator ("1.000"), never narrower than
+    // the designed 34 pixels; the buttons and panels to its right move by the same amount.
+    const int count = std::max(1, ppViewer1->PageCount());
+    const QString widest = QLocale().toString(qint64(std::pow(10.0, QString::number(count).size())) - 1);
+    const int needed = NumEdit1->fontMetrics().horizontalAdvance(widest) + 12;
+    const int width = std::max(34, needed);
+    const int delta = width - NumEdit1->width();
+    if (delta <= 0)
+        return; // the box never shrinks while a report is shown
+    NumEdit1->resize(width, NumEdit1->height());
+    for (QWidget* w : {static_cast<QWidget*>(SpeedButton5), static_cast<QWidget*>(SpeedButton6)})
+        w->move(w->x() + delta, w->y());
+    Label2->move(Label2->x() + delta / 2, Label2->y());
+    Panel2->resize(Panel2->width() + delta, Panel2->height());
+    for (QWidget* w : {static_cast<QWidget*>(Panel3), static_cast<QWidget*>(Panel5)})
+        w->move(w->x() + delta, w->y());
+    Panel4->resize(Panel4->width() + delta, Panel4->height());
 }
 
 } // namespace ctb

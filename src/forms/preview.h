@@ -9,13 +9,17 @@ class QAction;
 class QComboBox;
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QMenu;
+class QSplitter;
 class QToolButton;
 
 namespace ctb {
 
 class TNumEdit;
+class TppOutline;
 class TppReport;
+class TppThumbnails;
 class TppViewer;
 
 class TF_Preview : public QDialog {
@@ -59,6 +63,21 @@ public:
     QAction* Sair1 = nullptr;
     QComboBox* AdrockComboBox1 = nullptr;
 
+    // The outline (a node per page) and the page thumbnails, left of the viewer.
+    QSplitter* Splitter1 = nullptr;
+    TppOutline* ppOutline = nullptr;
+    TppThumbnails* ppThumbnails = nullptr;
+    // Text search: the "Pesquisa" panel of the toolbar and its menu items.
+    QFrame* Panel5 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLineEdit* EdtPesquisa = nullptr;
+    QToolButton* SpeedButton7 = nullptr; // previous hit
+    QToolButton* SpeedButton8 = nullptr; // next hit
+    QLabel* L_Pesquisa = nullptr;        // "hit of hits"
+    QAction* Localizar1 = nullptr;       // Ctrl+F
+    QAction* Proxima1 = nullptr;         // F3
+    QAction* Anterior1 = nullptr;        // Shift+F3
+
     // Handlers (the sender first).
     void FormShow(QObject* Sender);
     void NumEdit1Enter(QObject* Sender);
@@ -80,6 +99,15 @@ public:
     // Not bound to any control.
     void SpeedButton1Click(QObject* Sender);
     void SpeedButton2Click(QObject* Sender);
+    // Text search: typing searches (every hit marked, the first one shown); Enter, F3 and the arrow
+    // buttons go to the next hit, Shift+Enter and Shift+F3 to the previous one.
+    void EdtPesquisaChange(QObject* Sender);
+    void SpeedButton7Click(QObject* Sender);
+    void SpeedButton8Click(QObject* Sender);
+    void Localizar1Click(QObject* Sender);
+    void ppViewer1SearchChange(QObject* Sender);
+    // The page box grows to the digits of the page count, and the panels right of it move along.
+    void ppViewer1PagesChange(QObject* Sender);
 
     void done(int result) override;
 

@@ -9,6 +9,7 @@
 #include "forms/formutil.h"
 
 #include <QDialog>
+#include <functional>
 
 class QFrame;
 class QVBoxLayout;
@@ -68,6 +69,38 @@ public:
 
     // The form's vertical layout: the toolbar strip is its first item.
     QVBoxLayout* formLayout() const { return m_formLayout; }
+
+    // ---- Exports (printform_export.cpp) -------------------------------------------------------------
+    // The form's spreadsheet component: it keeps its workbook between exports, so each export appends
+    // one more empty worksheet to the ones the earlier exports of this form left.
+    struct XLSComponent {
+        QString Filename;
+        int SheetCount = 1; // "Relatório" and the empty worksheets appended so far
+    };
+    XLSComponent XLS;
+
+    // The first NumeroTotalColunas fields (0: all) of the query's rows as a workbook at `caminho`,
+    // each cell typed by what its text looks like; asks before replacing a file; success message.
+    // Errors go on to the caller.
+    void exportar_excel(TQuery* Q_Registro, const QString& caminho, int NumeroTotalColunas);
+    // The query's rows as the workbook "Relatório" at `caminho` (replacing a file without asking),
+    // then offers to open it. Every failure ends in the one error message; nothing is raised.
+    void exportar_excel2(TQuery* Q_Registro, const QString& caminho);
+    // Prints the report into the PDF file `caminho` (asking before replacing a file); success
+    // message. The report keeps the device type "PDFFile". Errors go on to the caller.
+    void exportar_pdf(TppReport* ppRelatorio, const QString& caminho);
+    // Opens the export destination dialog on the query and the report (modal) and releases it.
+    void exportar_relatorio(TQuery* Q_Registro, TppReport* ppRelatorio, int NumeroTotalColunas);
+
+private:
+    // Opens a workbook in the desktop's spreadsheet application, else in the office suite, else
+    // warns. Returns at once; never raises.
+    void abrir_planilha(const QString& arquivo);
+    // The desktop's default application; `failed` runs when it could not be started.
+    void abrir_planilha_excel(const QString& arquivo, std::function<void()> failed);
+    // The office suite; throws ctb::Error when it could not be started.
+    void abrir_planilha_openoffice(const QString& arquivo);
+    // ---- end of exports -------------------------------------------------------------------------------
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

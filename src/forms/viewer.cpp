@@ -5,8 +5,11 @@
 #include "report/screendevice.h"
 
 #include <QAbstractScrollArea>
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -66,7 +69,26 @@ protected:
         painter.save();
         painter.translate(pageRect.topLeft());
         painter.setClipRect(QRect(QPoint(0, 0), page));
-        device->renderPage(painter, index, m_viewer->PixelsPerMm());
+        const double scale = m_viewer->PixelsPerMm();
+        device->renderPage(painter, index, scale);
+        // Search hits: every one on the page marked, the current one stronger and outlined.
+        const QVector<QRectF> hits = m_viewer->SearchHitsOnPage(index + 1);
+        if (!hits.isEmpty()) {
+            painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+            const QRectF current =
+                m_viewer->CurrentSearchHitPage() == index + 1 ? m_viewer->CurrentSearchHitBox() : QRectF();
+            for (const QRectF& hit : hits) {
+                const QRectF box(hit.x() * scale, hit.y() * scale, hit.width() * scale, hit.height() * scale);
+                painter.fillRect(box, hit == current ? QColor(255, 150, 0) : QColor(255, 240, 0));
+            }
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            if (!current.isEmpty()) {
+                painter.setPen(QPen(QColor(200, 60, 0), 1));
+                painter.drawRect(QRectF(current.x() * scale, current.y() * scale, current.width() * scale,
+                                        current.height() * scale)
+                                     .adjusted(-1, -1, 1, 1));
+            }
+        }
         painter.restore();
         painter.setPen(QPen(Qt::black, 1));
         painter.drawRect(pageRect.adjusted(0, 0, -1, -1));
@@ -108,6 +130,9 @@ void TppViewer::attach(report::ScreenDevice* device) {
     m_connections.clear();
     m_device = device;
     m_page = 0;
+    m_hits.clear();
+    m_currentHit = -1;
+    m_searchedPages = 0;
     setStatus(device ? device->status() : QString());
     if (device) {
         m_connections << connect(device, &report::ScreenDevice::started, this, [this] { pagesStarted(); });
@@ -127,8 +152,11 @@ void TppViewer::attach(report::ScreenDevice* device) {
         });
         if (device->pageCount() > 0)
             showPage(1);
+        if (!m_searchText.isEmpty())
+            searchPages(0, device->pageCount());
     }
     layoutPage();
+    emit OnPagesChanged(PageCount());
 }
 
 int TppViewer::PageCount() const {
@@ -137,12 +165,28 @@ int TppViewer::PageCount() const {
 
 void TppViewer::pagesStarted() {
     m_page = 0;
+    m_hits.clear();
+    m_currentHit = -1;
+    m_searchedPages = 0;
     layoutPage();
+    emit OnPagesChanged(0);
+    if (!m_searchText.isEmpty())
+        emit OnSearchChange();
 }
 
 void TppViewer::pageAdded(int count) {
     if (m_page == 0 && count > 0)
         showPage(1); // the first page shows as soon as it is ready
+    emit OnPagesChanged(count);
+    if (!m_searchText.isEmpty() && count > m_searchedPages) {
+        const bool hadHits = !m_hits.isEmpty();
+        searchPages(m_searchedPages, count);
+        // A search that had found nothing yet goes to its first hit as soon as one arrives.
+        if (!hadHits && !m_hits.isEmpty())
+            goToHit(0);
+        else
+            emit OnSearchChange();
+    }
 }
 
 void TppViewer::showPage(int page) {
@@ -274,6 +318,125 @@ QScrollBar* TppViewer::HorizontalScrollBar() const {
 }
 QWidget* TppViewer::PageView() const {
     return m_view;
+}
+
+// --- text search ----------------------------------------------------------------------------------
+
+namespace {
+
+// Boxes (mm) of every occurrence of `needle` in a text primitive: the text's width is measured with
+// its own font and placed in its box by its alignment, so the mark covers the letters found.
+void occurrences(const report::Primitive& text, const QString& needle, QVector<QRectF>& out) {
+    qsizetype from = text.text.indexOf(needle, 0, Qt::CaseInsensitive);
+    if (from < 0)
+        return;
+    QFont font(text.font.family);
+    font.setPointSizeF(text.font.pointSize);
+    font.setBold(text.font.bold);
+    font.setItalic(text.font.italic);
+    const QFontMetricsF metrics(font);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double mmPerPixel = report::kMmPerInch / (screen ? screen->logicalDotsPerInchX() : 96.0);
+    const double width = metrics.horizontalAdvance(text.text) * mmPerPixel;
+    double left = text.box.left();
+    if (text.alignment & Qt::AlignRight)
+        left = text.box.right() - width;
+    else if (text.alignment & Qt::AlignHCenter)
+        left = text.box.center().x() - width / 2;
+    while (from >= 0) {
+        const double start = metrics.horizontalAdvance(text.text.left(from)) * mmPerPixel;
+        const double length = metrics.horizontalAdvance(text.text.mid(from, needle.size())) * mmPerPixel;
+        out.append(QRectF(left + start, text.box.top(), length, text.box.height()));
+        from = text.text.indexOf(needle, from + needle.size(), Qt::CaseInsensitive);
+    }
+}
+
+} // namespace
+
+void TppViewer::searchPages(int from, int to) {
+    if (!m_device)
+        return;
+    const report::PageModel& model = m_device->model();
+    to = std::min(to, model.pageCount());
+    QVector<QRectF> boxes;
+    for (int page = from; page < to; ++page) {
+        for (const report::Primitive& item : model.pages[page].items) {
+            if (item.kind != report::PrimitiveKind::Text)
+                continue;
+            boxes.clear();
+            occurrences(item, m_searchText, boxes);
+            for (const QRectF& box : std::as_const(boxes))
+                m_hits.append({page + 1, box});
+        }
+    }
+    m_searchedPages = std::max(m_searchedPages, to);
+}
+
+bool TppViewer::FindText(const QString& text) {
+    m_searchText = text;
+    m_hits.clear();
+    m_currentHit = -1;
+    m_searchedPages = 0;
+    if (!text.isEmpty())
+        searchPages(0, PageCount());
+    if (m_hits.isEmpty()) {
+        m_view->viewport()->update();
+        emit OnSearchChange();
+        return false;
+    }
+    // The first hit on or after the page shown.
+    int first = 0;
+    while (first < m_hits.size() && m_hits[first].page < m_page)
+        ++first;
+    goToHit(first < m_hits.size() ? first : 0);
+    return true;
+}
+
+bool TppViewer::FindNext() {
+    if (m_hits.isEmpty())
+        return false;
+    goToHit(m_currentHit + 1 < m_hits.size() ? m_currentHit + 1 : 0);
+    return true;
+}
+
+bool TppViewer::FindPrevious() {
+    if (m_hits.isEmpty())
+        return false;
+    goToHit(m_currentHit > 0 ? m_currentHit - 1 : int(m_hits.size()) - 1);
+    return true;
+}
+
+void TppViewer::goToHit(int index) {
+    m_currentHit = index;
+    const SearchHit& hit = m_hits[index];
+    showPage(hit.page);
+    // Scrolled so that the hit shows about a third down the view.
+    const double scale = PixelsPerMm();
+    const int top = m_deadSpace + int(hit.box.top() * scale);
+    QScrollBar* vertical = m_view->verticalScrollBar();
+    vertical->setValue(top - m_view->viewport()->height() / 3);
+    QScrollBar* horizontal = m_view->horizontalScrollBar();
+    const int left = m_deadSpace + int(hit.box.left() * scale);
+    if (left < horizontal->value() || left > horizontal->value() + m_view->viewport()->width() - 20)
+        horizontal->setValue(left - m_view->viewport()->width() / 3);
+    m_view->viewport()->update();
+    emit OnSearchChange();
+}
+
+QVector<QRectF> TppViewer::SearchHitsOnPage(int page) const {
+    QVector<QRectF> out;
+    for (const SearchHit& hit : m_hits)
+        if (hit.page == page)
+            out.append(hit.box);
+    return out;
+}
+
+QRectF TppViewer::CurrentSearchHitBox() const {
+    return m_currentHit >= 0 && m_currentHit < m_hits.size() ? m_hits[m_currentHit].box : QRectF();
+}
+
+int TppViewer::CurrentSearchHitPage() const {
+    return m_currentHit >= 0 && m_currentHit < m_hits.size() ? m_hits[m_currentHit].page : 0;
 }
 
 } // namespace ctb

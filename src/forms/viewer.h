@@ -68,9 +68,31 @@ public:
     QScrollBar* HorizontalScrollBar() const;
     QWidget* PageView() const;
 
+    // Text search over the pages: every occurrence of the text (without regard to case) in a text of
+    // a page is a hit. Pages generated after the search began are searched as they arrive. FindText
+    // starts a search (an empty text ends it) and goes to the first hit on or after the page shown;
+    // FindNext and FindPrevious go from hit to hit across pages, wrapping at either end. They return
+    // false when there is no hit.
+    bool FindText(const QString& text);
+    bool FindNext();
+    bool FindPrevious();
+    QString SearchText() const { return m_searchText; }
+    int SearchHitCount() const { return int(m_hits.size()); }
+    // 1-based number of the current hit; 0 when there is none.
+    int CurrentSearchHit() const { return m_currentHit + 1; }
+    // The hits on a page (1-based), as boxes in millimetres on the page.
+    QVector<QRectF> SearchHitsOnPage(int page) const;
+    // Box of the current hit and its page (an empty box and 0 when there is none).
+    QRectF CurrentSearchHitBox() const;
+    int CurrentSearchHitPage() const;
+
 signals:
     void OnPageChange();
     void OnStatusChange();
+    // The number of pages changed: 0 when a generation starts, then one more per page.
+    void OnPagesChanged(int pageCount);
+    // The search text, its hits or the current hit changed.
+    void OnSearchChange();
 
 private:
     friend class TppViewerPageView;
@@ -82,6 +104,13 @@ private:
     void setStatus(const QString& status);
     QSizeF pageSizeMm() const;
     QSize pageSizePixels() const;
+    void searchPages(int from, int to); // 0-based, to exclusive
+    void goToHit(int index);
+
+    struct SearchHit {
+        int page; // 1-based
+        QRectF box;
+    };
 
     QPointer<TppReport> m_report;
     QPointer<report::ScreenDevice> m_device;
@@ -93,6 +122,10 @@ private:
     int m_deadSpace = 30;
     QColor m_pageColor = Qt::white;
     QString m_status;
+    QString m_searchText;
+    QVector<SearchHit> m_hits;
+    int m_currentHit = -1;
+    int m_searchedPages = 0;
 };
 
 } // namespace ctb

@@ -15,6 +15,8 @@ add_library(ctb_host STATIC
 target_link_libraries(ctb_host PUBLIC ctb_base ctb_format ctb_db ctb_errorforms Qt6::Widgets Qt6::Sql)
 # The statement forms the module offers.
 target_link_libraries(ctb_host PUBLIC ctb_statement_income ctb_statement_balance)
+# The search dialogs of the load sequence.
+target_link_libraries(ctb_host PUBLIC ctb_search)
 ctb_warnings(ctb_host)
 
 # The module library: exactly the C entry points of include/ctbreports.h are exported.

@@ -5,6 +5,10 @@
 #include "host/exiberelatorio.h"
 #include "host/formatsettings.h"
 #include "host/reportforms.h"
+#include "search/pesquisaglobal.h"
+#include "search/pesquisaglobal2.h"
+#include "search/pesquisaglobal5.h"
+#include "search/pesquisaglobal5report.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -24,6 +28,42 @@ void clearDataModule() {
     DataModule_Library = nullptr;
 }
 
+QObject* createPesquisaGlobal() {
+    F_PesquisaGlobal = new TF_PesquisaGlobal();
+    return F_PesquisaGlobal;
+}
+
+void clearPesquisaGlobal() {
+    F_PesquisaGlobal = nullptr;
+}
+
+QObject* createPesquisaGlobal2() {
+    F_PesquisaGlobal2 = new TF_PesquisaGlobal2();
+    return F_PesquisaGlobal2;
+}
+
+void clearPesquisaGlobal2() {
+    F_PesquisaGlobal2 = nullptr;
+}
+
+QObject* createPesquisaGlobal5() {
+    F_PesquisaGlobal5 = new TF_PesquisaGlobal5();
+    return F_PesquisaGlobal5;
+}
+
+void clearPesquisaGlobal5() {
+    F_PesquisaGlobal5 = nullptr;
+}
+
+QObject* createPesquisaGlobal5Report() {
+    F_PesquisaGlobal5Report = new TF_PesquisaGlobal5Report();
+    return F_PesquisaGlobal5Report;
+}
+
+void clearPesquisaGlobal5Report() {
+    F_PesquisaGlobal5Report = nullptr;
+}
+
 QObject* createErrorForm() {
     return CreateErrorForm();
 }
@@ -33,13 +73,16 @@ void clearErrorForm() {
 }
 
 // The load sequence. Every module-wide object has its place here, in the order it is created at load
-// and freed by LibExit; a class that is not part of the module yet keeps its place with no factory.
+// and freed by LibExit.
 constexpr SharedObjectSlot kSharedObjects[] = {
-    // The search dialogs, created unshown for the consultation forms of the family.
-    {"F_PesquisaGlobal", "TF_PesquisaGlobal", nullptr, nullptr},
-    {"F_PesquisaGlobal2", "TF_PesquisaGlobal2", nullptr, nullptr},
-    {"F_PesquisaGlobal5", "TF_PesquisaGlobal5", nullptr, nullptr},
-    {"F_PesquisaGlobal5Report", "TF_PesquisaGlobal5Report", nullptr, nullptr},
+    // The search dialogs, created unshown for the report and consultation forms of the family; every
+    // use reuses the one instance.
+    {"F_PesquisaGlobal", "TF_PesquisaGlobal", &createPesquisaGlobal, &clearPesquisaGlobal},
+    {"F_PesquisaGlobal2", "TF_PesquisaGlobal2", &createPesquisaGlobal2, &clearPesquisaGlobal2},
+    {"F_PesquisaGlobal5", "TF_PesquisaGlobal5", &createPesquisaGlobal5, &clearPesquisaGlobal5},
+    // The multi-select search of report parameter forms.
+    {"F_PesquisaGlobal5Report", "TF_PesquisaGlobal5Report", &createPesquisaGlobal5Report,
+     &clearPesquisaGlobal5Report},
     // The error form; its Translate becomes the module's exception handler at DBSync.
     {"F_Erro", "TF_Erro", &createErrorForm, &clearErrorForm},
     // The data module with the session object Database1 (unconnected until DBSync or a first query).

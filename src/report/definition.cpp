@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <cmath>
 
+#include <algorithm>
+
 namespace ctb::report {
 
 Element::Element() = default;
@@ -203,6 +205,10 @@ std::unique_ptr<ReportDefinition> parseReport(const QJsonObject& o, const QStrin
     def->output.archiveFileName = output.value(u"archiveFileName").toString();
     def->output.allowPrintToFile = output.value(u"allowPrintToFile").toBool();
     def->output.allowArchive = output.value(u"allowArchive").toBool();
+    const QJsonObject pdf = output.value(u"pdf").toObject();
+    def->output.pdfImageCompressionLevel =
+        std::clamp(pdf.value(u"imageCompressionLevel").toInt(def->output.pdfImageCompressionLevel), 0, 100);
+    def->output.pdfEmbedFontSubsets = pdf.value(u"embedFontSubsets").toBool(def->output.pdfEmbedFontSubsets);
     def->dataSource = o.value(u"dataSource").toString();
     def->beforePrint = o.value(u"beforePrint").toString();
     def->pageHeader = parseBand(o.value(u"pageHeader"), BandKind::PageHeader, QStringLiteral("ppHeaderBand"));

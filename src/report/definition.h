@@ -115,6 +115,9 @@ struct OutputSettings {
     QString archiveFileName; // default archive file name
     bool allowPrintToFile = false;
     bool allowArchive = false;
+    // PDF device: image compression from 0 (none: lossless) to 100, and font subsets embedded.
+    int pdfImageCompressionLevel = 25;
+    bool pdfEmbedFontSubsets = true;
 };
 
 class ReportDefinition {

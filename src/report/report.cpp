@@ -4,6 +4,7 @@
 #include "host/errors.h"
 #include "report/generator.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPageLayout>
 #include <QPageSize>
@@ -13,6 +14,8 @@
 #include <QPrinter>
 #include <QSaveFile>
 #include <QStandardPaths>
+
+#include <limits>
 
 namespace ctb {
 
@@ -220,8 +223,7 @@ void TppReport::Print() {
         return;
     }
     if (DeviceType == dtPrinter) {
-        const report::PageModel model = generate();
-        printModel(model, nullptr);
+        printPages(nullptr, nullptr);
         return;
     }
     if (DeviceType == dtPDFFile) {
@@ -245,57 +247,115 @@ void TppReport::PrintFromViewer(QWidget* parent) {
     if (m_generating)
         throw Error(QStringLiteral("Aguarde o fim da geração do relatório."));
     if (m_screen->isComplete() && m_screen->pageCount() > 0) {
-        printModel(m_screen->model(), parent);
+        const report::PageModel pages = m_screen->model(); // shared, not copied
+        printPages(&pages, parent);
         return;
     }
-    const report::PageModel model = generate();
-    printModel(model, parent);
+    printPages(nullptr, parent);
 }
 
-void TppReport::printModel(const report::PageModel& model, QWidget* parent) {
+namespace {
+// Thrown from the page sink when a print was stopped.
+struct PrintCancelled {};
+// The last page the print dialog offers before the pages are generated.
+constexpr int kUnknownLastPage = 9999;
+} // namespace
+
+void TppReport::printPages(const report::PageModel* ready, QWidget* parent) {
+    if (m_printing)
+        throw Error(QStringLiteral("Aguarde o fim da impressão."));
     QPrinter& pr = printer();
     pr.setPageLayout(pageLayoutOf(*m_definition));
     pr.setFullPage(true);
     pr.setDocName(m_definition->documentName);
     pr.setFromTo(0, 0);
     pr.setPrintRange(QPrinter::AllPages);
-    const int count = model.pageCount();
     if (ShowPrintDialog) {
         PrintRequest request;
-        request.parent = parent;
+        request.parent = parent ? parent : QApplication::activeWindow();
         request.printer = &pr;
         request.options = QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCollateCopies |
                           QAbstractPrintDialog::PrintShowPageSize;
         if (AllowPrintToFile)
             request.options |= QAbstractPrintDialog::PrintToFile;
         request.minPage = 1;
-        request.maxPage = std::max(1, count);
+        request.maxPage = ready ? std::max(1, ready->pageCount()) : kUnknownLastPage;
         if (!dialogs().print(request)) {
             setStatus(QStringLiteral("Impressão cancelada"));
             return;
         }
     }
-    int first = 1, last = count;
+    int first = 1, last = std::numeric_limits<int>::max();
     if (pr.printRange() == QPrinter::PageRange && pr.fromPage() > 0) {
-        first = std::max(1, pr.fromPage());
-        last = std::min(count, pr.toPage() > 0 ? pr.toPage() : count);
+        first = pr.fromPage();
+        last = pr.toPage() > 0 ? pr.toPage() : last;
     }
-    if (count == 0 || first > last)
-        return;
+
+    QPointer<TppReport> self(this);
+    m_printing = true;
+    m_cancel = false;
+    struct Reset {
+        QPointer<TppReport>& self;
+        ~Reset() {
+            if (self)
+                self->m_printing = false;
+        }
+    } reset{self};
     QPainter painter;
-    if (!painter.begin(&pr))
-        throw Error(QStringLiteral("Não foi possível iniciar a impressão na impressora \"%1\".")
-                        .arg(pr.printerName()));
-    report::PagePainter pages(painter, model, pr.resolution() / report::kMmPerInch);
-    for (int page = first; page <= last; ++page) {
-        if (page > first && !pr.newPage())
-            throw Error(QStringLiteral("Falha ao imprimir a página %1.").arg(page));
-        setStatus(QStringLiteral("Imprimindo página %1 de %2").arg(page).arg(last));
-        pages.paint(page - 1);
+    report::PageModel current; // the one page being printed; the images are shared by all pages
+    std::unique_ptr<report::PagePainter> pages;
+    int number = 0, printed = 0;
+    const auto printOne = [&](const report::Page& page, const QVector<QImage>& images) {
+        ++number;
+        if (number >= first && number <= last) {
+            if (!painter.isActive()) {
+                if (!painter.begin(&pr))
+                    throw Error(QStringLiteral("Não foi possível iniciar a impressão na impressora \"%1\".")
+                                    .arg(pr.printerName()));
+                pages = std::make_unique<report::PagePainter>(painter, current,
+                                                              pr.resolution() / report::kMmPerInch);
+            } else if (!pr.newPage()) {
+                throw Error(QStringLiteral("Falha ao imprimir a página %1.").arg(number));
+            }
+            current.images = images;
+            current.pages.clear();
+            current.pages.append(page);
+            pages->paint(0);
+            ++printed;
+            setStatus(QStringLiteral("Imprimindo página %1").arg(number));
+        }
+        // The window stays responsive between pages; closing it stops the print.
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (!self || m_cancel)
+            throw PrintCancelled{};
+    };
+    const auto stop = [&] {
+        if (painter.isActive()) {
+            pr.abort();
+            painter.end();
+        }
+    };
+    try {
+        if (ready) {
+            for (const report::Page& page : ready->pages)
+                printOne(page, ready->images);
+        } else {
+            generatePages(
+                [&](report::Page&& page, const QVector<QImage>& images) { printOne(page, images); });
+        }
+    } catch (const PrintCancelled&) {
+        stop();
+        if (self)
+            setStatus(QStringLiteral("Impressão interrompida"));
+        return;
+    } catch (...) {
+        stop();
+        throw;
     }
-    if (!painter.end())
+    if (painter.isActive() && !painter.end())
         throw Error(QStringLiteral("Falha ao concluir a impressão."));
-    setStatus(QStringLiteral("Impressão concluída: %1 página(s)").arg(last - first + 1));
+    setStatus(printed > 0 ? QStringLiteral("Impressão concluída: %1 página(s)").arg(printed)
+                          : QStringLiteral("Nenhuma página no intervalo escolhido"));
 }
 
 void TppReport::writePdf(const QString& fileName) {
@@ -314,6 +374,11 @@ void TppReport::writePdf(const QString& fileName) {
         QPainter painter;
         if (!painter.begin(&writer))
             throw Error(QStringLiteral("Não foi possível gerar o arquivo PDF \"%1\".").arg(fileName));
+        // Image compression: level 0 keeps images lossless (deflated); any other level lets the writer
+        // store them as JPEG (at its own fixed quality) when that is smaller. Fonts are always embedded
+        // as subsets of the glyphs used.
+        painter.setRenderHint(QPainter::LosslessImageRendering,
+                              m_definition->output.pdfImageCompressionLevel <= 0);
         // The page painter paints the one page held here; the images are shared by all pages.
         report::PageModel current;
         report::PagePainter pages(painter, current, writer.resolution() / report::kMmPerInch);

@@ -101,7 +101,11 @@ private:
     void fireEvent(const QString& eventName);
     // Generates the report, handing each page to `consume` as soon as it is complete.
     void generatePages(const std::function<void(report::Page&&, const QVector<QImage>&)>& consume);
-    void printModel(const report::PageModel& model, QWidget* parent);
+    // Prints on the shared printer: the print dialog first (ShowPrintDialog; parented to `parent`, or
+    // to the active window), then the pages, each printed as soon as it is generated (or taken from
+    // `ready`, pages already generated), with the progress in the status and the event loop running
+    // between pages, so a long print keeps the window responsive.
+    void printPages(const report::PageModel* ready, QWidget* parent);
     // Generates the report straight into a PDF file: each page is written as soon as it is complete
     // and not kept afterwards.
     void writePdf(const QString& fileName);
@@ -112,6 +116,7 @@ private:
     report::ScreenDevice* m_screen = nullptr;
     report::Generator* m_active = nullptr;
     bool m_generating = false;
+    bool m_printing = false;
     bool m_cancel = false;
     QString m_status;
 };

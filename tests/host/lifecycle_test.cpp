@@ -13,6 +13,10 @@
 #include "host/reportforms.h"
 #include "hostsession.h"
 #include "scripteddialogs.h"
+#include "search/pesquisaglobal.h"
+#include "search/pesquisaglobal2.h"
+#include "search/pesquisaglobal5.h"
+#include "search/pesquisaglobal5report.h"
 #include "testdatabase.h"
 
 #include <QLocale>
@@ -81,9 +85,17 @@ protected:
 TEST_F(ModuleLifecycle, LoadCreatesTheSharedObjectsUnshownAndFixesTheDateFormat) {
     EXPECT_EQ(app().state(), ModuleState::Loaded);
     EXPECT_EQ(app().sharedObjectNames(),
-              (QStringList{QStringLiteral("F_Erro"), QStringLiteral("DataModule_Library")}));
+              (QStringList{QStringLiteral("F_PesquisaGlobal"), QStringLiteral("F_PesquisaGlobal2"),
+                           QStringLiteral("F_PesquisaGlobal5"), QStringLiteral("F_PesquisaGlobal5Report"),
+                           QStringLiteral("F_Erro"), QStringLiteral("DataModule_Library")}));
     ASSERT_NE(ctb::F_Erro, nullptr);
     EXPECT_FALSE(ctb::F_Erro->isVisible());
+    for (QWidget* dialog :
+         std::initializer_list<QWidget*>{ctb::F_PesquisaGlobal, ctb::F_PesquisaGlobal2,
+                                         ctb::F_PesquisaGlobal5, ctb::F_PesquisaGlobal5Report}) {
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_FALSE(dialog->isVisible());
+    }
     // No handler of the module until DBSync: errors in its windows get the standard error box.
     EXPECT_FALSE(ctb::hasExceptionHandler());
     ASSERT_NE(ctb::DataModule_Library, nullptr);
@@ -184,6 +196,10 @@ TEST_F(ModuleLifecycle, LibExitFreesEverythingAndOnlyUnloadingRemains) {
     EXPECT_EQ(app().state(), ModuleState::Finalised);
     EXPECT_EQ(ctb::DataModule_Library, nullptr);
     EXPECT_TRUE(dataModule.isNull());
+    EXPECT_EQ(ctb::F_PesquisaGlobal, nullptr);
+    EXPECT_EQ(ctb::F_PesquisaGlobal2, nullptr);
+    EXPECT_EQ(ctb::F_PesquisaGlobal5, nullptr);
+    EXPECT_EQ(ctb::F_PesquisaGlobal5Report, nullptr);
     EXPECT_TRUE(created[0].isNull()) << "a modeless form still open is freed by LibExit";
     EXPECT_TRUE(app().sharedObjectNames().isEmpty());
     // The host's connection is only let go, never closed.
@@ -372,4 +388,33 @@ TEST_F(ModuleLifecycle, DBSyncRoutesHandlerErrorsToTheErrorForm) {
     entry::LibExit();
     EXPECT_FALSE(ctb::hasExceptionHandler());
     EXPECT_EQ(ctb::F_Erro, nullptr);
+}
+
+// The search dialogs of the load sequence work in the host's session once DBSync ran: a statement the
+// server refuses reaches the error form with the server's message, and the same instance serves the
+// next use.
+TEST_F(ModuleLifecycle, SearchDialogsRunInTheHostsSessionAndReportToTheErrorForm) {
+    sync();
+    ASSERT_STREQ(entry::LastErrorMessage(), "");
+    QPointer<ctb::TF_PesquisaGlobal5> dialog = ctb::F_PesquisaGlobal5;
+    ASSERT_FALSE(dialog.isNull());
+    bool errorShown = false;
+    QTimer::singleShot(0, ctb::F_Erro, [&] {
+        errorShown = ctb::F_Erro->isVisible();
+        ctb::F_Erro->SpeedButton1Click(nullptr);
+    });
+    QWidget window;
+    ctb::runGuarded(&window, [&] {
+        dialog->Open(QStringLiteral("delete from vorta_fis.empresa"), 1, 1, 1, ctb::pgWordSearch, QString());
+    });
+    EXPECT_TRUE(errorShown);
+    EXPECT_TRUE(ctb::F_Erro->sMensagemTecnica.contains(QStringLiteral("syntax error")))
+        << ctb::F_Erro->sMensagemTecnica.toStdString();
+    EXPECT_FALSE(dialog->isVisible());
+
+    QTimer::singleShot(0, dialog, [&] { dialog->B_OK->click(); });
+    const QVariant value =
+        dialog->Open(QStringLiteral("select 'X' A from dual"), 1, 1, 1, ctb::pgWordSearch, QString());
+    EXPECT_EQ(value.toString(), QStringLiteral("X"));
+    EXPECT_EQ(ctb::F_PesquisaGlobal5, dialog.data());
 }

@@ -239,16 +239,19 @@ TEST(ReportDevices, PrinterFollowsThePrintDialog) {
     r->DeviceType = TppReport::dtPrinter;
     r->AllowPrintToFile = true;
 
+    int generated = 0;
+    QObject::connect(r.get(), &TppReport::pageReady, [&] { ++generated; });
     dialogs.printAnswers.enqueue(false); // cancelled: nothing printed
     r->Print();
     ASSERT_EQ(dialogs.printRequests.size(), 1);
     EXPECT_FALSE(QFile::exists(out));
+    EXPECT_EQ(generated, 0) << "the print dialog comes before any page is generated";
     const PrintRequest& request = dialogs.printRequests.first();
     EXPECT_EQ(request.printer, &r->printer());
     EXPECT_TRUE(request.options & QAbstractPrintDialog::PrintToFile);
     EXPECT_TRUE(request.options & QAbstractPrintDialog::PrintPageRange);
     EXPECT_EQ(request.minPage, 1);
-    EXPECT_EQ(request.maxPage, r->generate().pageCount());
+    EXPECT_GE(request.maxPage, r->generate().pageCount()) << "any page of the report can be chosen";
 
     dialogs.printAnswers.enqueue(true);
     r->Print();

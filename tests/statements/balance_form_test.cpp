@@ -52,9 +52,13 @@ TEST_F(BalanceForm, WindowAndControls) {
     };
     for (const auto& c : controls) {
         SCOPED_TRACE(c.widget->objectName().toStdString());
-        EXPECT_EQ(c.widget->x(), c.placeAndWidth.x());
         EXPECT_EQ(c.widget->y(), c.placeAndWidth.y());
-        EXPECT_EQ(c.widget->width(), c.placeAndWidth.width());
+        // Right-aligned labels keep their right edge and may grow to the left to show the caption.
+        EXPECT_EQ(c.widget->x() + c.widget->width(), c.placeAndWidth.x() + c.placeAndWidth.width());
+        EXPECT_GE(c.widget->width(), c.placeAndWidth.width());
+        if (!qobject_cast<QLabel*>(c.widget)) {
+            EXPECT_EQ(c.widget->x(), c.placeAndWidth.x());
+        }
     }
     EXPECT_EQ(form->Label1->text(), QStringLiteral("Empresa"));
     EXPECT_EQ(form->Label7->text(), QStringLiteral("Data Base"));

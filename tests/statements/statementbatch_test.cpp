@@ -8,6 +8,7 @@
 #include "report/querydatasource.h"
 #include "report/report.h"
 #include "statements/common/statementbatch.h"
+#include "workbookreader.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -231,6 +232,40 @@ TEST_F(BatchRun, AFailingPdfLeavesNoJsonBehind) {
     EXPECT_EQ(runBatch(statement, options, QStringLiteral("prog")), 1);
     EXPECT_FALSE(QFile::exists(options.jsonFile));
     EXPECT_TRUE(err.text().startsWith(QStringLiteral("prog: "))) << err.text().toStdString();
+}
+
+TEST_F(BatchRun, AWorkbookHoldsTheMainStatementsRowsTypedByField) {
+    ScriptedStatement statement(rows);
+    options.pdfFile.clear();
+    options.jsonFile.clear();
+    options.xlsxFile = dir.filePath(QStringLiteral("out.xlsx"));
+    StderrCapture err;
+    ASSERT_EQ(runBatch(statement, options, QStringLiteral("prog")), 0) << err.text().toStdString();
+    const test::Workbook book = test::readWorkbook(options.xlsxFile);
+    ASSERT_EQ(book.names(), (QStringList{QStringLiteral("Relatório"), QStringLiteral("Sheet2")}));
+    const test::WorkbookSheet& s = book.sheets[0];
+    QStringList headers;
+    for (const char* ref : {"A1", "B1", "C1", "D1"})
+        headers << s.value(QString::fromLatin1(ref)).toString();
+    EXPECT_EQ(headers.join(u',').toLower(), QStringLiteral("id,nome,soma,dia"));
+    // row 1: 1, 'Pão "doce"', 0.1 + 0.2 (stored as 0.3), 2026-01-31; row 2: 2, null, null, 06:00 that day
+    EXPECT_EQ(s.value(QStringLiteral("A2")).toInt(), 1);
+    EXPECT_EQ(s.value(QStringLiteral("B2")).toString(), QStringLiteral("Pão \"doce\""));
+    EXPECT_EQ(s.numberText(QStringLiteral("C2")), QStringLiteral("0.3"));
+    EXPECT_EQ(s.value(QStringLiteral("D2")).toString(), QStringLiteral("2026-01-31T00:00:00"));
+    EXPECT_EQ(s.value(QStringLiteral("A3")).toInt(), 2);
+    EXPECT_FALSE(s.has(QStringLiteral("B3")));
+    EXPECT_EQ(s.value(QStringLiteral("C3")).toDouble(), 0.0);
+    EXPECT_EQ(s.value(QStringLiteral("D3")).toString(), QStringLiteral("2026-01-31T06:00:00"));
+    EXPECT_FALSE(s.has(QStringLiteral("A4")));
+    EXPECT_TRUE(err.text().isEmpty()) << err.text().toStdString();
+
+    // a failing PDF leaves no workbook behind either
+    QFile::remove(options.xlsxFile);
+    options.pdfFile = dir.filePath(QStringLiteral("missing/out.pdf"));
+    StderrCapture err2;
+    EXPECT_EQ(runBatch(statement, options, QStringLiteral("prog")), 1);
+    EXPECT_FALSE(QFile::exists(options.xlsxFile));
 }
 
 TEST_F(BatchRun, TheDialogServiceInForceBeforeTheRunIsBackAfterIt) {

@@ -12,6 +12,8 @@
 
 #include <QLabel>
 
+#include <algorithm>
+
 namespace ctb {
 
 namespace {
@@ -20,7 +22,10 @@ QLabel* rightLabel(QWidget* parent, const char* name, const QString& text, int l
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setGeometry(left, top, width, 13);
+    // Right-aligned: the designed right edge holds; the box grows to the left when this platform's
+    // font draws the caption wider than the designed box.
+    const int wide = std::max(width, label->sizeHint().width());
+    label->setGeometry(left + width - wide, top, wide, 13);
     return label;
 }
 

@@ -2,6 +2,7 @@
 
 #include "db/query.h"
 #include "forms/dialogservice.h"
+#include "forms/workbook.h"
 #include "host/errors.h"
 #include "report/report.h"
 
@@ -157,6 +158,10 @@ QString serverErrorMessage(const QString& rawError) {
     }
 }
 
+TQuery* BatchStatement::batchMainQuery() const {
+    return batchQueries().value(0);
+}
+
 int runBatch(BatchStatement& form, const BatchOptions& options, const QString& program) {
     StderrDialogs stderrDialogs(program);
     DialogScope scope(stderrDialogs);
@@ -165,8 +170,8 @@ int runBatch(BatchStatement& form, const BatchOptions& options, const QString& p
         return 1;
     };
     try {
-        if (options.pdfFile.isEmpty() && options.jsonFile.isEmpty())
-            return fail(QStringLiteral("informe o arquivo de saída (--pdf ou --json)"));
+        if (options.pdfFile.isEmpty() && options.jsonFile.isEmpty() && options.xlsxFile.isEmpty())
+            return fail(QStringLiteral("informe o arquivo de saída (--pdf, --json ou --xlsx)"));
         form.batchSetParameters(options);
         if (!form.batchRun())
             return 1;
@@ -179,6 +184,12 @@ int runBatch(BatchStatement& form, const BatchOptions& options, const QString& p
             report.TextFileName = options.pdfFile;
             report.ShowPrintDialog = false;
             report.Print();
+        }
+        if (!options.xlsxFile.isEmpty()) {
+            TQuery* main = form.batchMainQuery();
+            if (!main)
+                throw Error(QStringLiteral("O relatório não tem consulta para a planilha."));
+            xlsx::writeQueryWorkbook(*main, options.xlsxFile);
         }
         if (!options.jsonFile.isEmpty()) {
             QSaveFile file(options.jsonFile);

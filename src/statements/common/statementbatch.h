@@ -26,6 +26,7 @@ struct BatchOptions {
     QMap<QString, QString> values;
     QString pdfFile;
     QString jsonFile;
+    QString xlsxFile; // the main query's rows as the spreadsheet export writes them
 };
 
 // What a statement form offers a batch run.
@@ -44,12 +45,16 @@ public:
     virtual QList<TQuery*> batchQueries() const = 0;
     // The report the form prints.
     virtual TppReport& batchReport() = 0;
+    // The statement whose rows the workbook holds: the first of batchQueries unless the form says
+    // otherwise.
+    virtual TQuery* batchMainQuery() const;
 };
 
-// Runs the form: parameters, statements, then the PDF file and the JSON file (each written beside its
-// target and renamed into place only once complete). Every message goes to stderr, prefixed with
-// `program`; a database error is shown as the server's message for it. Returns the process status:
-// 0 on success, 1 when the run ended with a message or an error (nothing is written then).
+// Runs the form: parameters, statements, then the PDF file, the workbook (the main query's rows, as the
+// print form's spreadsheet export writes them, without asking anything) and the JSON file (each
+// written beside its target and renamed into place only once complete). Every message goes to stderr,
+// prefixed with `program`; a database error is shown as the server's message for it. Returns the process
+// status: 0 on success, 1 when the run ended with a message or an error (nothing is written then).
 int runBatch(BatchStatement& form, const BatchOptions& options, const QString& program);
 
 // The open queries' rows as one JSON object: {"Name": [{"COLUMN": value, ...}, ...], ...}. Keys are the
