@@ -48,7 +48,9 @@ std::string systemError(const std::string& what, int err) {
 // Removes the temporary files ".<base>.XXXXXX" beside `path` that a killed writer left: those nobody
 // holds the lock of.
 void removeStaleTemporaries(const std::string& path) {
-    const std::string prefix = "." + baseOf(path) + ".";
+    std::string prefix(1, '.'); // built by appending: "." + std::string trips GCC 12's -Wrestrict at -O3
+    prefix += baseOf(path);
+    prefix += '.';
     DIR* dir = ::opendir(folderOf(path).c_str());
     if (!dir)
         return;

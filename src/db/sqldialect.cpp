@@ -407,6 +407,19 @@ bool isNameToken(const SqlToken& t) {
     return t.kind == SqlToken::Word || t.kind == SqlToken::QuotedName;
 }
 
+// When `last` closes the "(...)" of a window clause "name(args) over (...)": the ")" of the call
+// before "over", or -1 when there is none. -2 when `last` closes no window clause.
+qsizetype windowCallEnd(const Tokens& tokens, qsizetype last) {
+    if (!isSymbol(tokens[last], ")"))
+        return -2;
+    const qsizetype open = matchingOpen(tokens, last);
+    const qsizetype before = open < 0 ? -1 : previousSignificant(tokens, open);
+    if (before < 0 || !isWord(tokens[before], "over"))
+        return -2;
+    const qsizetype callEnd = previousSignificant(tokens, before);
+    return callEnd >= 0 && isSymbol(tokens[callEnd], ")") ? callEnd : -1;
+}
+
 // Extends a name at `at` back over "x." prefixes; returns the first index of the dotted name.
 qsizetype dottedStart(const Tokens& tokens, qsizetype at) {
     while (at >= 2 && isSymbol(tokens[at - 1], ".") && isNameToken(tokens[at - 2]))
@@ -414,8 +427,17 @@ qsizetype dottedStart(const Tokens& tokens, qsizetype at) {
     return at;
 }
 
-// The first token of the primary ending at `last`, or -1 when it is not one.
+// The first token of the primary ending at `last`, or -1 when it is not one. A loop, not a recursion,
+// walks back over chained window clauses (f() over (...) over (...)), however many there are.
 qsizetype primaryStart(const Tokens& tokens, qsizetype last) {
+    for (;;) {
+        const qsizetype callEnd = windowCallEnd(tokens, last);
+        if (callEnd == -2)
+            break;
+        if (callEnd < 0)
+            return -1;
+        last = callEnd;
+    }
     const SqlToken& t = tokens[last];
     if (t.kind == SqlToken::String || t.kind == SqlToken::Number || t.kind == SqlToken::Bind)
         return last;
@@ -431,11 +453,6 @@ qsizetype primaryStart(const Tokens& tokens, qsizetype last) {
     const qsizetype before = previousSignificant(tokens, open);
     if (before < 0 || !isNameToken(tokens[before]) || isKeywordBeforeParen(tokens[before]))
         return open;
-    if (isWord(tokens[before], "over")) {
-        // A window call: name(args) over (...)
-        const qsizetype callEnd = previousSignificant(tokens, before);
-        return callEnd >= 0 && isSymbol(tokens[callEnd], ")") ? primaryStart(tokens, callEnd) : -1;
-    }
     return dottedStart(tokens, before);
 }
 
@@ -913,6 +930,27 @@ SqlStatement blockStatement(const Tokens& tokens) {
 
 } // namespace
 
+namespace {
+// True for a string, quoted name or block comment that the text ends inside of.
+bool unterminated(const SqlToken& t) {
+    if (t.kind == SqlToken::Comment)
+        return t.text.startsWith(QLatin1String("/*")) &&
+               (t.text.size() < 4 || !t.text.endsWith(QLatin1String("*/")));
+    if (t.kind != SqlToken::String && t.kind != SqlToken::QuotedName)
+        return false;
+    const QChar quote = t.text.front();
+    for (qsizetype i = 1; i < t.text.size(); ++i) {
+        if (t.text[i] != quote)
+            continue;
+        if (i + 1 < t.text.size() && t.text[i + 1] == quote)
+            ++i; // a doubled quote inside
+        else
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 SqlTranslation SqliteDialect::doTranslate(const QString& oracleText, bool& cacheable) const {
     SqlTranslation result;
     const Tokens all = tokenizeSql(oracleText);
@@ -955,6 +993,14 @@ SqlTranslation SqliteDialect::doTranslate(const QString& oracleText, bool& cache
             return result;
         }
     }
+
+    // A literal, quoted name or comment left open would swallow the rest of the text and run as another
+    // statement than the one written: refused. (Only the last token can be open.)
+    if (unterminated(all.back()))
+        throw Error(QStringLiteral("Texto SQL com literal, nome entre aspas ou comentário sem o fim: %1")
+                        .arg(all.back().kind == SqlToken::Comment
+                                 ? QStringLiteral("/* ...")
+                                 : all.back().text.left(1) + QStringLiteral("...")));
 
     // PL/SQL anonymous block: BEGIN stmt; stmt; ... END;
     if (isWord(tokens[first], "begin")) {

@@ -10,6 +10,12 @@
 
 namespace ctb {
 
+// Calls `g` without the signal's arguments. A call that names them keeps the call dependent on them,
+// so clang checks it only where it is used.
+template <class G, class... Args> void callWithoutArguments(G& g, Args&&...) {
+    g();
+}
+
 // Wraps a callable so that it never throws. The wrapper accepts the signal's arguments and passes
 // them on when the callable takes them, otherwise calls it without arguments.
 template <class F> auto guarded(QObject* sender, F&& f) {
@@ -18,7 +24,7 @@ template <class F> auto guarded(QObject* sender, F&& f) {
             if constexpr (std::is_invocable_v<decltype(fn)&, decltype(args)...>)
                 fn(std::forward<decltype(args)>(args)...);
             else
-                fn();
+                callWithoutArguments(fn, args...);
         } catch (...) {
             handleException(sender, std::current_exception());
         }

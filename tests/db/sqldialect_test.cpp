@@ -369,6 +369,46 @@ TEST(TranslationRules, UntranslatableTextsAreRefusedWithoutEchoingSecrets) {
     }
 }
 
+// A literal, quoted name or block comment the text ends inside of would turn the query into another
+// one (LIKE 'ab% became GLOB 'ab'): refused. Closed ones, doubled quotes and line comments pass.
+TEST(TranslationRules, UnterminatedLiteralsAndCommentsAreRefused) {
+    SqliteDialect dialect;
+    const struct {
+        const char* text;
+        bool refused;
+    } cases[] = {
+        {"select * from t where x like 'ab%", true},
+        {"select 'it''s", true}, // the doubled quote leaves it open
+        {"select \"abc from dual", true},
+        {"select 1 from dual /* open", true},
+        {"select 1 from dual /*", true},
+        {"BEGIN vorta.p('x); END;", true},
+        {"select * from t where x like 'ab%'", false},
+        {"select 'it''s' from dual", false},
+        {"select '' from dual", false},
+        {"select 1 from dual -- to the end", false},
+        {"select 1 from dual /* closed */", false},
+    };
+    for (const auto& c : cases) {
+        if (c.refused)
+            EXPECT_THROW(dialect.translate(QString::fromUtf8(c.text)), Error) << c.text;
+        else
+            EXPECT_NO_THROW(dialect.translate(QString::fromUtf8(c.text))) << c.text;
+    }
+}
+
+// Window clauses chained without end are walked by a loop: no stack is deep enough for a recursion.
+TEST(TranslationRules, ChainedWindowClausesBeforeAConcatenation) {
+    QString text = QStringLiteral("select f(a) ");
+    for (int i = 0; i < 300000; ++i)
+        text += QStringLiteral("over () ");
+    text += QStringLiteral("|| 'x' from dual");
+    const SqlTranslation t = SqliteDialect().translate(text);
+    ASSERT_EQ(t.statements.size(), 1);
+    EXPECT_TRUE(t.statements[0].text.contains(QStringLiteral("concat(f(a)")))
+        << t.statements[0].text.left(60).toStdString();
+}
+
 TEST(Tokenizer, GivesTheTextBackAndKeepsLiteralsWhole) {
     const QStringList texts{
         QStringLiteral("select 'a''b' \"x\"\"y\" from t -- c\n/* d */ where a<>:b||:c_1 and x := 1.5e3"),

@@ -1,0 +1,1 @@
+select decode(:1, 'A', a || b || 'x''y', 0) "Col", trunc(sysdate, 'MM'), VORTA.PKG_VORTA.Get_Empresa EMPRESA, row_number() over (partition by x order by y) /* c */ from dual

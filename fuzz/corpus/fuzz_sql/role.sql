@@ -1,0 +1,1 @@
+set role VORTA_USER identified by "Secret1"
