@@ -97,7 +97,11 @@ int main(int argc, char** argv) {
     clock.start();
     window.showMaximized();
     window.activateWindow();
-    QTest::qWaitFor([&] { return report->screenDevice()->isComplete() && !report->isGenerating(); }, 600000);
+    if (!QTest::qWaitFor([&] { return report->screenDevice()->isComplete() && !report->isGenerating(); },
+                         600000)) {
+        std::fprintf(stderr, "preview-bench: the report did not finish generating\n");
+        return 1;
+    }
     const qint64 allPages = clock.nsecsElapsed();
 
     clock.restart();

@@ -10,7 +10,10 @@
 
 #include "forms/paramcontrols.h"
 
+#include <QFile>
 #include <QLabel>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -115,9 +118,15 @@ TEST_F(BalanceForm, ImprimeRunsTheStatementForTheChosenParameters) {
     ASSERT_TRUE(showActive(form.get()));
     form->cbxEmpresa->setKeyValue(1);
     form->Edt_DataBase->setText(QStringLiteral("31/12/2026"));
-    dialogs.printAnswers.enqueue(false);
+    // The print dialog is answered (it comes before the report is generated) and the pages go to a file.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("balanco.pdf"));
+    form->ppReport->printer().setOutputFormat(QPrinter::PdfFormat);
+    form->ppReport->printer().setOutputFileName(pdf);
+    dialogs.printAnswers.enqueue(true);
     form->B_Imprime->click();
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messageTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(QFile::exists(pdf));
     ASSERT_TRUE(form->Qr_Relatorio->isActive());
     EXPECT_EQ(form->ppReport->DeviceType, TppReport::dtPrinter);
     // Company 1's bank account (1,000.00) is the first line.
