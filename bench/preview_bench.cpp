@@ -43,14 +43,13 @@ std::unique_ptr<TppReport> makeReport(int pages) {
 }
 })j"));
     QVector<QVector<QVariant>> rows;
-for (int i = 1; i <= pages * kLinesPerPage; ++i)
-    rows.append({QStringLiteral("Linha %1").arg(i), (i % 7 - 3) * 1234.56 * i});
-report->setDataSource(QStringLiteral("Q"),
-                      std::make_shared<report::MemoryDataSource>(QStringList{QStringLiteral("LINHA"),
-                                                                             QStringLiteral("VALOR")},
-                                                                 rows));
-report->DeviceType = TppReport::dtScreen;
-return report;
+    for (int i = 1; i <= pages * kLinesPerPage; ++i)
+        rows.append({QStringLiteral("Linha %1").arg(i), (i % 7 - 3) * 1234.56 * i});
+    report->setDataSource(QStringLiteral("Q"),
+                          std::make_shared<report::MemoryDataSource>(
+                              QStringList{QStringLiteral("LINHA"), QStringLiteral("VALOR")}, rows));
+    report->DeviceType = TppReport::dtScreen;
+    return report;
 }
 
 // Notes the moment the page view first paints with a page to show.

@@ -5,7 +5,8 @@
 //   ctbhost [--db PATH] [--company N] [--language N] [--user NAME] [--module PATH] [--screenshot PNG]
 //   ctbhost demo-db PATH [--scale N]
 //   ctbhost batch [--db PATH]
-//   ctbhost income --db PATH --company N --from DD/MM/YYYY --to DD/MM/YYYY [--breakdown] (--pdf F | --json F | --xlsx F)
+//   ctbhost income --db PATH --company N --from DD/MM/YYYY --to DD/MM/YYYY [--breakdown] (--pdf F | --json F
+//   | --xlsx F)
 //
 // The password of the user is read from CTB_PASSWORD (for the demo database the demo settings apply);
 // it is never taken from the command line, where other users could read it.

@@ -1,5 +1,5 @@
-// PDF device settings read back with poppler's tools: fonts embedded (only the glyphs used), and images stored
-// lossless at compression level 0 and as JPEG at the layout's level 25.
+// PDF device settings read back with poppler's tools: fonts embedded (only the glyphs used), and images
+// stored lossless at compression level 0 and as JPEG at the layout's level 25.
 #include "reporttestutil.h"
 
 #include <QFile>
@@ -91,7 +91,8 @@ TEST(PdfOptions, ImageCompressionLevelAndFontSubsets) {
         }
         EXPECT_TRUE(embedded);
         const qint64 fontFile =
-            QFileInfo(QStringLiteral("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf")).size();
+            QFileInfo(QStringLiteral("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"))
+                .size();
         ASSERT_GT(fontFile, 0);
         EXPECT_LT(QFileInfo(path).size(), fontFile);
     }
