@@ -115,8 +115,10 @@ void TF_Print_Form5::B_ConfiguraClick(QObject* /*Sender*/) {
     PrintDialog1.Execute(this);
 }
 
-void TF_Print_Form5::Preview(QObject* /*Sender*/, TppReport* Report) {
-    auto* preview = new TF_Preview(nullptr);
+namespace {
+// Runs a modal preview of the report and releases the window afterwards, also when the preview fails.
+void runPreview(TppReport* Report, QWidget* owner) {
+    auto* preview = new TF_Preview(owner);
     F_Preview = preview;
     struct Release {
         TF_Preview* window;
@@ -127,6 +129,22 @@ void TF_Print_Form5::Preview(QObject* /*Sender*/, TppReport* Report) {
         }
     } release{preview};
     preview->Execute(Report);
+}
+} // namespace
+
+void TF_Print_Form5::Preview(QObject* /*Sender*/, TppReport* Report) {
+    runPreview(Report, nullptr);
+}
+
+void TF_Print_Form5::ImprimeOuVisualiza(QObject* Sender, TppReport* Report) {
+    if (Sender == B_Imprime) {
+        Report->AllowPrintToFile = true;
+        Report->DeviceType = TppReport::dtPrinter;
+        Report->Print();
+        return;
+    }
+    Report->DeviceType = TppReport::dtScreen;
+    runPreview(Report, this);
 }
 
 void TF_Print_Form5::VisualizaProtegido(QObject* Sender) {

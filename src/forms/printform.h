@@ -76,6 +76,9 @@ public:
     // Shows the report in a new preview window (modal) and releases the window afterwards, also when
     // the preview fails. The report's device type is left as the caller set it ("Screen").
     void Preview(QObject* Sender, TppReport* Report);
+    // The statements' output convention: Imprime prints through the print dialog (print to file
+    // allowed); any other sender previews the report in a preview window owned by the form.
+    void ImprimeOuVisualiza(QObject* Sender, TppReport* Report);
 
     // The form's vertical layout: the toolbar strip is its first item.
     QVBoxLayout* formLayout() const { return m_formLayout; }

@@ -4,7 +4,6 @@
 #include "db/query.h"
 #include "forms/dialogservice.h"
 #include "forms/paramcontrols.h"
-#include "forms/preview.h"
 #include "host/errors.h"
 #include "report/report.h"
 #include "statements/balance/balancestatement.h"
@@ -103,24 +102,7 @@ void TF_RBalancoPatrimonialFinanceiro::B_VisualizaClick(QObject* Sender) {
         return;
     AbreRelatorio();
     // No check for an empty result: the report then prints its header, summary and footer.
-    if (Sender == B_Imprime) {
-        ppReport->AllowPrintToFile = true;
-        ppReport->DeviceType = TppReport::dtPrinter;
-        ppReport->Print();
-        return;
-    }
-    ppReport->DeviceType = TppReport::dtScreen;
-    auto* preview = new TF_Preview(this);
-    F_Preview = preview;
-    struct Release {
-        TF_Preview* window;
-        ~Release() {
-            if (F_Preview == window)
-                F_Preview = nullptr;
-            window->deleteLater();
-        }
-    } release{preview};
-    preview->Execute(ppReport);
+    ImprimeOuVisualiza(Sender, ppReport);
 }
 
 void TF_RBalancoPatrimonialFinanceiro::ppReportBeforePrint() {

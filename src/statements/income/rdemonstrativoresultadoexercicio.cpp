@@ -4,7 +4,6 @@
 #include "db/query.h"
 #include "db/sqlresource.h"
 #include "forms/dialogservice.h"
-#include "forms/preview.h"
 #include "host/errors.h"
 #include "report/querydatasource.h"
 
@@ -210,24 +209,7 @@ void TF_RDemonstrativoResultadoExercicio::B_VisualizaClick(QObject* Sender) {
     if (!ParametrosValidos() || !AbreConsultas())
         return;
     AplicaLayout();
-    if (Sender == B_Imprime) {
-        ppReport->AllowPrintToFile = true;
-        ppReport->DeviceType = TppReport::dtPrinter;
-        ppReport->Print();
-        return;
-    }
-    ppReport->DeviceType = TppReport::dtScreen;
-    auto* preview = new TF_Preview(this);
-    F_Preview = preview;
-    struct Release {
-        TF_Preview* window;
-        ~Release() {
-            if (F_Preview == window)
-                F_Preview = nullptr;
-            window->deleteLater();
-        }
-    } release{preview};
-    preview->Execute(ppReport);
+    ImprimeOuVisualiza(Sender, ppReport);
 }
 
 void TF_RDemonstrativoResultadoExercicio::ppReportBeforePrint() {
