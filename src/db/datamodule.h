@@ -3,8 +3,8 @@
 // form uses (company name and logo, database user, current company, server clock, parameter import).
 
 #include "db/database.h"
-#include "host/localizer.h"
-#include "host/silang.h"
+#include "lang/localizer.h"
+#include "lang/silang.h"
 
 #include <QDateTime>
 #include <QImage>

@@ -4,7 +4,7 @@
 #include "forms/printform.h"
 
 #include "db/datamodule.h"
-#include "host/silang.h"
+#include "lang/silang.h"
 
 #include <QFile>
 

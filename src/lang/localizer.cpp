@@ -1,4 +1,4 @@
-#include "host/localizer.h"
+#include "lang/localizer.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "host/silang.h"
+#include "lang/silang.h"
 
 #include <QAbstractButton>
 #include <QAction>
