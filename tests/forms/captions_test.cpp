@@ -5,7 +5,7 @@
 #include "forms/formutil.h"
 #include "forms/printform.h"
 #include "forms/singleform.h"
-#include "host/silang.h"
+#include "lang/silang.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>

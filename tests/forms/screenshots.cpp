@@ -5,7 +5,7 @@
 #include "forms/preview.h"
 #include "forms/printform.h"
 #include "forms/viewer.h"
-#include "host/silang.h"
+#include "lang/silang.h"
 #include "report/report.h"
 #include "report/screendevice.h"
 

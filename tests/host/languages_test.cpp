@@ -5,10 +5,10 @@
 #include "db/datamodule.h"
 #include "forms/printform.h"
 #include "host/entrypoints.h"
-#include "host/localizer.h"
+#include "lang/localizer.h"
 #include "host/moduleapp.h"
 #include "host/reportforms.h"
-#include "host/silang.h"
+#include "lang/silang.h"
 #include "testdatabase.h"
 
 #include <QAbstractButton>
