@@ -14,6 +14,7 @@
 #include "statements/common/statementbatch.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMap>
@@ -212,8 +213,13 @@ void benchForm(QSqlDatabase& db, const BenchForm& bench, const ctb::statements::
                         " cpu_seconds=%.3f\n",
                         qPrintable(query->objectName()), query->recordCount(), seconds, fullScan,
                         fullScan > 0 ? seconds / fullScan : 0.0, cpuUsed);
-            if (given.contains(QStringLiteral("dump")))
-                dumpStatement(db, *query, given.value(QStringLiteral("dump")));
+            if (given.contains(QStringLiteral("dump"))) {
+                // Both forms have a Qr_Relatorio: each form writes into its own folder.
+                const QString dir = QStringLiteral("%1/%2").arg(given.value(QStringLiteral("dump")),
+                                                                QLatin1String(bench.name));
+                QDir().mkpath(dir);
+                dumpStatement(db, *query, dir);
+            }
         }
     }
     // The whole run into a PDF file, as `ctbhost <statement> --pdf` makes it.
@@ -242,7 +248,8 @@ int usage(int status) {
         "  Writes a demo database of scale N (default 200) at FILE when there is none, then runs each\n"
         "  statement form (income for the period, default the year 2026; balance at the date, default\n"
         "  31/12/2026) for the company (default 1). PDF files go to DIR (default a temporary folder).\n"
-        "  --dump DIR writes each statement as SQLite runs it, with named parameters, and its plan.\n");
+        "  --dump DIR writes each statement as SQLite runs it, with named parameters, and its plan,\n"
+        "             into DIR/income and DIR/balance.\n");
     return status;
 }
 

@@ -525,9 +525,12 @@ CREATE TABLE IF NOT EXISTS "vorta_fin.titulo_receber" (
 );
 CREATE INDEX IF NOT EXISTS "ix_vorta_fin.titulo_receber_emp_emissao" ON "vorta_fin.titulo_receber"(codigo_empresa, data_emissao);
 -- Titles of one origin and company issued up to a date (open titles at a reference date, a period's
--- sundry receivables); replaces the (origem, codigo_empresa) index of earlier databases.
+-- sales or sundry receivables). The settlement date rides along so that the titles still open at a
+-- date are told from the index alone, before a title's row is read. Replaces the (origem,
+-- codigo_empresa) and (origem, codigo_empresa, data_emissao) indexes of earlier databases.
 DROP INDEX IF EXISTS "ix_vorta_fin.titulo_receber_origem";
-CREATE INDEX IF NOT EXISTS "ix_vorta_fin.titulo_receber_origem_emissao" ON "vorta_fin.titulo_receber"(origem, codigo_empresa, data_emissao);
+DROP INDEX IF EXISTS "ix_vorta_fin.titulo_receber_origem_emissao";
+CREATE INDEX IF NOT EXISTS "ix_vorta_fin.titulo_receber_origem_emissao_baixa" ON "vorta_fin.titulo_receber"(origem, codigo_empresa, data_emissao, data_baixa);
 
 CREATE TABLE IF NOT EXISTS "vorta_fin.relacionamento_titulo_receber" (
     id_relacionamento_titulo_receber INTEGER PRIMARY KEY,

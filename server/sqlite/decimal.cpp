@@ -117,6 +117,21 @@ void splitDigits(const Decimal& d, int decimals, std::string& intPart, std::stri
 double normalizeDecimal(double x) {
     if (!std::isfinite(x))
         return x;
+    if (x == 0)
+        return 0.0; // zero has no sign
+    // Quick answer for the common case, a value that already is the nearest double to a decimal of at
+    // most 15 significant digits y / 10^k (whole amounts, cents, the digits of a sum already taken):
+    // x differs from that decimal by at most half an ulp, far less than half a unit of its 15th
+    // digit, so the decimal is x's 15-digit value and x is its nearest double. y / 10^k is one
+    // correctly rounded division, so it equals x exactly when x is that nearest double.
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    for (const double p : kPowers) {
+        const double y = x * p;
+        if (!(std::fabs(y) < 1e15))
+            break;
+        if (y == std::nearbyint(y) && y / p == x)
+            return x;
+    }
     return fromDecimal(toDecimal(x));
 }
 

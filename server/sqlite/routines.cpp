@@ -436,23 +436,113 @@ void fnCustoMedio(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_null(ctx);
 }
 
+// The quantity in the material's stock unit: as it is when no unit is given or the unit is the
+// stock unit, else times the unit's factor (the material's own before the general one). The answer of
+// the query for one material and unit is kept in the session while the database does not change;
+// the multiplication is SQLite's, as the query would make it.
+constexpr const char* kConversionSql =
+    "SELECT CASE"
+    " WHEN ?3 IS NULL OR upper(trim(?3)) = (SELECT upper(trim(m.unidade_estoque))"
+    "      FROM \"vorta_mat.material\" m WHERE m.codigo_material = ?1) THEN ?2"
+    " ELSE ?2 * (SELECT c.fator FROM \"vorta_mat.conversao_unidade\" c"
+    "      WHERE (c.codigo_material = ?1 OR c.codigo_material IS NULL) AND c.unidade = trim(?3)"
+    "      ORDER BY c.codigo_material IS NULL LIMIT 1) END";
+
+// What the query above finds for a material and unit without the quantity: 1 for the stock unit (or
+// no unit), else the factor, or NULL.
+constexpr const char* kConversionLookupSql =
+    "SELECT ?2 IS NULL OR coalesce(upper(trim(?2)) = (SELECT upper(trim(m.unidade_estoque))"
+    "      FROM \"vorta_mat.material\" m WHERE m.codigo_material = ?1), 0),"
+    " (SELECT c.fator FROM \"vorta_mat.conversao_unidade\" c"
+    "      WHERE (c.codigo_material = ?1 OR c.codigo_material IS NULL) AND c.unidade = trim(?2)"
+    "      ORDER BY c.codigo_material IS NULL LIMIT 1)";
+
+bool isNumber(int type) {
+    return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+}
+
+// A number as the function's result; a real one on its decimal value, as resultOfQuery gives it.
+void resultNumberValue(sqlite3_context* ctx, sqlite3_value* v) {
+    if (sqlite3_value_type(v) == SQLITE_FLOAT)
+        sqlite3_result_double(ctx, normalizeDecimal(sqlite3_value_double(v)));
+    else
+        sqlite3_result_value(ctx, v);
+}
+
+// quantity * factor with SQLite's arithmetic: integers stay integers unless the product overflows.
+void resultProduct(sqlite3_context* ctx, sqlite3_value* quantity, const HeldValue& factor) {
+    if (factor.type == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (sqlite3_value_type(quantity) == SQLITE_INTEGER && factor.type == SQLITE_INTEGER) {
+        int64_t product = 0;
+        if (!__builtin_mul_overflow(sqlite3_value_int64(quantity), factor.i, &product)) {
+            sqlite3_result_int64(ctx, product);
+            return;
+        }
+    }
+    const double q = sqlite3_value_double(quantity);
+    const double f = factor.type == SQLITE_INTEGER ? static_cast<double>(factor.i) : factor.d;
+    const double product = q * f;
+    if (std::isnan(product))
+        sqlite3_result_null(ctx);
+    else
+        sqlite3_result_double(ctx, normalizeDecimal(product));
+}
+
 void fnQuantidadeConvertida(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNull(argv[1])) {
         sqlite3_result_null(ctx);
         return;
     }
-    resultOfQuery(ctx,
-                  "SELECT CASE"
-                  " WHEN ?3 IS NULL OR upper(trim(?3)) = (SELECT upper(trim(m.unidade_estoque))"
-                  "      FROM \"vorta_mat.material\" m WHERE m.codigo_material = ?1) THEN ?2"
-                  " ELSE ?2 * (SELECT c.fator FROM \"vorta_mat.conversao_unidade\" c"
-                  "      WHERE (c.codigo_material = ?1 OR c.codigo_material IS NULL) AND c.unidade = trim(?3)"
-                  "      ORDER BY c.codigo_material IS NULL LIMIT 1) END",
-                  [&](sqlite3_stmt* st) {
-                      sqlite3_bind_value(st, 1, argv[0]);
-                      sqlite3_bind_value(st, 2, argv[1]);
-                      sqlite3_bind_value(st, 3, argv[2]);
-                  });
+    // Kept lookups only for what they can answer exactly: a whole material code, a unit as text, a
+    // quantity that is a number and a factor that is a number or none.
+    if (sqlite3_value_type(argv[0]) != SQLITE_INTEGER || !isNumber(sqlite3_value_type(argv[1])) ||
+        sqlite3_value_type(argv[2]) != SQLITE_TEXT) {
+        resultOfQuery(ctx, kConversionSql, [&](sqlite3_stmt* st) {
+            sqlite3_bind_value(st, 1, argv[0]);
+            sqlite3_bind_value(st, 2, argv[1]);
+            sqlite3_bind_value(st, 3, argv[2]);
+        });
+        return;
+    }
+    ConversionMemo& memo = sessionOf(ctx).conversions;
+    const int64_t material = sqlite3_value_int64(argv[0]);
+    const std::string_view unit(reinterpret_cast<const char*>(sqlite3_value_text(argv[2])),
+                                static_cast<size_t>(sqlite3_value_bytes(argv[2])));
+    const ConversionMemo::Found* found = memo.find(sqlite3_context_db_handle(ctx), material, unit);
+    ConversionMemo::Found looked;
+    if (!found) {
+        Statement st(ctx, kConversionLookupSql);
+        if (!st.ok()) {
+            resultError(ctx, st.error());
+            return;
+        }
+        sqlite3_bind_int64(st.get(), 1, material);
+        sqlite3_bind_value(st.get(), 2, argv[2]);
+        if (st.step() != SQLITE_ROW) {
+            resultError(ctx, st.error());
+            return;
+        }
+        looked.stockUnit = sqlite3_column_int(st.get(), 0) != 0;
+        looked.factor = HeldValue::of(sqlite3_column_value(st.get(), 1));
+        if (!looked.stockUnit && looked.factor.type != SQLITE_NULL && !isNumber(looked.factor.type)) {
+            // A factor kept as text or bytes: the query multiplies it as SQLite does.
+            resultOfQuery(ctx, kConversionSql, [&](sqlite3_stmt* q) {
+                sqlite3_bind_value(q, 1, argv[0]);
+                sqlite3_bind_value(q, 2, argv[1]);
+                sqlite3_bind_value(q, 3, argv[2]);
+            });
+            return;
+        }
+        memo.keep(sqlite3_context_db_handle(ctx), material, unit, looked);
+        found = &looked;
+    }
+    if (found->stockUnit)
+        resultNumberValue(ctx, argv[1]);
+    else
+        resultProduct(ctx, argv[1], found->factor);
 }
 
 struct Routine {

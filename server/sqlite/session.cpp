@@ -126,6 +126,48 @@ bool StatementCache::give(const char* sql, sqlite3_stmt* st) noexcept {
     return true;
 }
 
+ConversionMemo::Stamp ConversionMemo::stampOf(sqlite3* db) noexcept {
+    Stamp stamp;
+    // A schema whose file is not open (no temporary table yet) reports an error and keeps 0.
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &stamp.mainVersion);
+    sqlite3_file_control(db, "temp", SQLITE_FCNTL_DATA_VERSION, &stamp.tempVersion);
+    stamp.changes = sqlite3_total_changes64(db);
+    return stamp;
+}
+
+const ConversionMemo::Found* ConversionMemo::find(sqlite3* db, int64_t material,
+                                                  std::string_view unit) noexcept {
+    // The data versions are current only while the connection reads the database: a call from a
+    // statement that reads no table finds them as the last read left them.
+    if (!sqlite3_get_autocommit(db) || sqlite3_txn_state(db, "main") != SQLITE_TXN_READ) {
+        entries_.clear();
+        stamp_ = Stamp{};
+        return nullptr;
+    }
+    const Stamp now = stampOf(db);
+    if (!(now == stamp_)) {
+        entries_.clear();
+        stamp_ = now;
+        return nullptr;
+    }
+    const auto it = entries_.find(KeyView{material, unit});
+    return it == entries_.end() ? nullptr : &it->second;
+}
+
+bool ConversionMemo::keep(sqlite3* db, int64_t material, std::string_view unit, Found found) noexcept {
+    if (!sqlite3_get_autocommit(db) || sqlite3_txn_state(db, "main") != SQLITE_TXN_READ ||
+        !(stampOf(db) == stamp_))
+        return false;
+    try {
+        if (entries_.size() >= kMaxEntries)
+            entries_.clear();
+        entries_.insert_or_assign(Key{material, std::string(unit)}, std::move(found));
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 void StatementCache::finalizeAll() noexcept {
     // A statement in use belongs to a routine still running (never the case when a connection
     // closes): it stays listed until that call hands it back.

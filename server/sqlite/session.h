@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <exception>
+#include <map>
 #include <new>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorta::server {
@@ -52,6 +54,56 @@ private:
     std::vector<Entry> entries_;
 };
 
+// What the unit conversion routine found per material and entry unit: whether the unit is the
+// material's stock unit, else the unit's factor (NULL when there is none). The tables it reads are
+// the same for every item of a statement, so the lookups are kept, but only for calls from a statement
+// that reads the database outside a transaction the client opened (whose writes a rollback could
+// take back), and only while the database's contents are unchanged: the data version of the main and
+// temp databases (any commit, this connection's or another's, as seen when the read began) and this
+// connection's count of changed rows stay the same.
+class ConversionMemo {
+public:
+    struct Found {
+        bool stockUnit = false;
+        HeldValue factor; // SQLITE_NULL when the unit has no factor
+    };
+    // The lookup of a material and unit when it is still valid; nullptr otherwise. Forgets every
+    // lookup once the database has changed or a transaction is open.
+    const Found* find(sqlite3* db, int64_t material, std::string_view unit) noexcept;
+    // Keeps a lookup just made on the database as find saw it. False when it is not kept (inside a
+    // transaction, or no memory).
+    bool keep(sqlite3* db, int64_t material, std::string_view unit, Found found) noexcept;
+
+private:
+    struct Stamp {
+        unsigned mainVersion = 0;
+        unsigned tempVersion = 0;
+        sqlite3_int64 changes = -1;
+        bool operator==(const Stamp&) const = default;
+    };
+    static Stamp stampOf(sqlite3* db) noexcept;
+
+    struct Key {
+        int64_t material;
+        std::string unit;
+    };
+    struct KeyView {
+        int64_t material;
+        std::string_view unit;
+    };
+    struct KeyLess {
+        using is_transparent = void;
+        template <typename A, typename B> bool operator()(const A& a, const B& b) const noexcept {
+            return a.material != b.material ? a.material < b.material
+                                            : std::string_view(a.unit) < std::string_view(b.unit);
+        }
+    };
+
+    static constexpr size_t kMaxEntries = 4096; // materials times units a statement meets
+    Stamp stamp_;
+    std::map<Key, Found, KeyLess> entries_;
+};
+
 // The session of one connection: what Oracle keeps in package variables and session settings.
 struct Session {
     std::optional<double> currentCompany; // VORTA.PKG_VORTA.SET_EMPRESA / GET_EMPRESA
@@ -61,7 +113,8 @@ struct Session {
     char groupChar = ',';
     std::string dateFormat = "DD/MM/YYYY";                      // NLS_DATE_FORMAT
     std::vector<std::vector<HeldValue>> pendingInconsistencies; // staged by a failing posting
-    mutable StatementCache statements; // not session state: the routines' prepared queries
+    mutable StatementCache statements;  // not session state: the routines' prepared queries
+    mutable ConversionMemo conversions; // nor this: the unit conversion routine's lookups
 };
 
 // Subtype that marks a value produced as an Oracle DATE (sysdate, to_date, trunc(date), ...).

@@ -162,6 +162,104 @@ TEST(ConnectionTest, KeptStatementsFollowChangesOfTheSchema) {
     EXPECT_EQ(c.text(call), "Já existe.");
 }
 
+// The unit conversion keeps what it found per material and unit for the statements that read the
+// database; whatever changes the tables it read — a write of this connection, a commit of another
+// one, a transaction taken back, a table of the session's own — gives the answer of the tables as they
+// are now. Material 7 is kept in KG; a bag (SC) of it weighs 50, of any material 60.
+TEST(ConnectionTest, KeptUnitConversionsFollowTheTables) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath(QStringLiteral("vorta.db")).toStdString();
+    Connection c(path);
+    Connection other(path, false);
+    c.exec(R"(
+        INSERT INTO "vorta_mat.material" (codigo_material, unidade_estoque) VALUES (7, 'KG');
+        INSERT INTO "vorta_mat.conversao_unidade" (codigo_material, unidade, fator)
+            VALUES (7, 'SC', 50), (NULL, 'SC', 60);
+    )");
+    // Three bags of material 7, once per material row read (one row).
+    const std::string bags =
+        "SELECT \"vorta_mat.pkg_conta_corrente_estoque.quantidade_convertida\"("
+        "m.codigo_material, 3, 'SC') FROM \"vorta_mat.material\" m WHERE m.codigo_material = 7";
+    // How often the routine looked the material and unit up in the tables.
+    const auto lookups = [&c] {
+        int runs = 0;
+        for (sqlite3_stmt* st : statementsWith(c.handle(), "conversao_unidade"))
+            runs += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_RUN, 0);
+        return runs;
+    };
+    const struct {
+        const char* step;
+        const Connection* by;
+        const char* sql;
+        const char* result; // 3 bags of material 7 after the step
+        bool lookedUp;      // the tables were read again
+    } steps[] = {
+        {"first call", nullptr, "", "150.0", true},
+        {"kept answer", nullptr, "", "150.0", false},
+        {"own write", &c, R"(UPDATE "vorta_mat.conversao_unidade" SET fator = 40 WHERE codigo_material = 7)",
+         "120.0", true},
+        {"other connection's commit", &other,
+         R"(DELETE FROM "vorta_mat.conversao_unidade" WHERE codigo_material = 7)", "180.0", true},
+        {"stock unit changed", &other,
+         R"(UPDATE "vorta_mat.material" SET unidade_estoque = 'sc' WHERE codigo_material = 7)", "3", true},
+        {"kept again", nullptr, "", "3", false},
+        {"inside a transaction", &c,
+         R"(BEGIN; UPDATE "vorta_mat.material" SET unidade_estoque = 'KG' WHERE codigo_material = 7)",
+         "180.0", true},
+        {"taken back", &c, "ROLLBACK", "3", true},
+        {"a table of this session only", &c,
+         R"(CREATE TEMP TABLE "vorta_mat.material" (codigo_material INTEGER PRIMARY KEY, unidade_estoque TEXT);
+            INSERT INTO temp."vorta_mat.material" VALUES (7, 'T'))",
+         "180.0", true},
+    };
+    for (const auto& k : steps) {
+        if (k.by)
+            k.by->exec(k.sql);
+        const int before = lookups();
+        EXPECT_EQ(c.text(bags), k.result) << k.step;
+        EXPECT_EQ(lookups() > before, k.lookedUp) << k.step;
+    }
+    // A statement over many rows looks a material and unit up once.
+    c.exec(R"(DROP TABLE temp."vorta_mat.material";
+              UPDATE "vorta_mat.material" SET unidade_estoque = 'KG' WHERE codigo_material = 7;
+              INSERT INTO "vorta_mat.material" (codigo_material, unidade_estoque)
+                  VALUES (1, 'UN'), (2, 'UN'), (3, 'UN'), (4, 'UN'))");
+    const int before = lookups();
+    EXPECT_EQ(c.text("SELECT sum(\"vorta_mat.pkg_conta_corrente_estoque.quantidade_convertida\"(7, 2, 'SC'))"
+                     " FROM \"vorta_mat.material\""),
+              "600.0"); // five rows of 2 bags of 60 kg (the general factor)
+    EXPECT_EQ(lookups() - before, 1);
+}
+
+// The kept lookup multiplies as SQLite does: whole numbers stay whole unless the product overflows.
+TEST(ConnectionTest, KeptUnitConversionsMultiplyAsTheQueryDoes) {
+    Connection c(":memory:", false);
+    c.exec(R"(
+        CREATE TABLE "vorta_mat.material" (codigo_material INTEGER PRIMARY KEY, unidade_estoque TEXT);
+        CREATE TABLE "vorta_mat.conversao_unidade" (codigo_material INTEGER, unidade TEXT, fator);
+        INSERT INTO "vorta_mat.material" VALUES (7, 'UN');
+        INSERT INTO "vorta_mat.conversao_unidade" VALUES (7, 'CX', 12), (7, 'PL', 2.5), (7, 'DZ', '12');
+    )");
+    const struct {
+        const char* args;
+        const char* sqlite; // the same product in SQLite's own arithmetic
+    } cases[] = {
+        {"7, 3, 'CX'", "SELECT 3 * 12"},
+        {"7, 4611686018427387904, 'CX'", "SELECT 4611686018427387904 * 12"},
+        {"7, 3, 'PL'", "SELECT 3 * 2.5"},
+        {"7, 0.1, 'CX'", "SELECT 0.1 * 12"},
+        {"7, 3, 'DZ'", "SELECT 3 * '12'"}, // a factor kept as text
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const auto& k : cases)
+            EXPECT_EQ(
+                c.text(std::string("SELECT \"vorta_mat.pkg_conta_corrente_estoque.quantidade_convertida\"(") +
+                       k.args + ")"),
+                c.text(k.sqlite))
+                << k.args << " round " << round;
+}
+
 TEST(ConnectionTest, LargeDatabaseSettingsUnlessTheHostChoseItsOwn) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

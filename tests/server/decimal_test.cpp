@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iomanip>
 
 using namespace vorta::server;
 
@@ -82,6 +85,63 @@ TEST(DecimalTest, WritesAndReadsNumberText) {
     EXPECT_EQ(parseNumber(".75", '.'), 0.75);
     for (const char* bad : {"", "  ", "abc", "1.2.3", "12a", "1e", "-"})
         EXPECT_FALSE(parseNumber(bad, '.').has_value()) << "'" << bad << "'";
+}
+
+// The nearest double to x's value at 15 significant digits, worked out the long way: printed with 15
+// digits, read back.
+double fifteenDigits(double x) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.14e", x);
+    return std::strtod(text, nullptr);
+}
+
+TEST(DecimalTest, NormalizesToTheNearestDoubleOfTheFifteenDigitValue) {
+    const struct {
+        double x;
+        double normalized;
+    } cases[] = {
+        {466547.72 + 0.1, 466547.82}, // the noise of a binary sum goes
+        {0.1 + 0.2, 0.3},
+        {1000.1 - 999.9, 0.200000000000045}, // what is left beyond the operands' digits stays
+        {150.0, 150.0},
+        {9249760.8, 9249760.8},
+        {90214684.9136513, 90214684.9136513},
+        {-125179052.22, -125179052.22},
+        {1.0 / 3.0, 0.333333333333333},
+        {2.0 / 3.0, 0.666666666666667},
+        {123456789012345.6, 123456789012346.0}, // 16 digits: the 16th rounds
+        {999999999999999.9, 1e15},
+        {1e15 + 2, 1e15}, // 16 digits: the units go
+        {-0.0, 0.0},      // zero has no sign
+        {1e-20 / 3, 3.33333333333333e-21},
+    };
+    for (const auto& k : cases) {
+        EXPECT_EQ(normalizeDecimal(k.x), fifteenDigits(k.x)) << k.x;
+        EXPECT_EQ(normalizeDecimal(k.x), k.normalized) << k.x;
+        EXPECT_FALSE(std::signbit(normalizeDecimal(k.x)) && k.x == 0) << k.x;
+    }
+    // Amounts as sums and shares make them: whole numbers, cents, shares of a total, products of a
+    // quantity and a factor, in both signs and across the magnitudes, against the long way.
+    int differences = 0;
+    for (int i = 1; i <= 20000; ++i) {
+        const double cents = static_cast<double>(i * 7919 % 100000007) / 100.0;
+        const double values[] = {cents,
+                                 -cents,
+                                 cents * 1000.0,
+                                 cents / 7.0,
+                                 cents * (static_cast<double>(i % 97) / 13.0),
+                                 static_cast<double>(i) * 0.1 + 0.2,
+                                 static_cast<double>(i) * 1e9 + 0.5,
+                                 cents * 1e-12};
+        for (const double v : values)
+            if (normalizeDecimal(v) != fifteenDigits(v)) {
+                ++differences;
+                ADD_FAILURE() << std::setprecision(17) << v << ": " << normalizeDecimal(v) << " vs "
+                              << fifteenDigits(v);
+                if (differences > 10)
+                    return;
+            }
+    }
 }
 
 } // namespace

@@ -53,11 +53,12 @@ select b1.codigo_grande_grupo, b1.descricao_grande_grupo, b1.codigo_grupo, b1.de
 union all
 
 /* 2. CLIENTES: open sales receivables per collection kind; titles with nothing open are left
-      out, and so are kinds whose total is zero */
+      out (their open value counts as nothing), and so are kinds whose total is zero. The open
+      value is worked out in the select list, so only for the titles the filters keep. */
 select 1, 'ATIVO', 102, 'CLIENTES', f.origem, f.id_especie_cobranca, f.descricao, null, null,
        sum(f.valor_aberto), sum(f.valor_aberto)
   from (select t.origem, e.id_especie_cobranca, e.descricao,
-               vorta_fin.pkg_titulo_receber.valor_aberto(t.sequencial_titulo_receber, :data_base) valor_aberto
+               nullif(vorta_fin.pkg_titulo_receber.valor_aberto(t.sequencial_titulo_receber, :data_base), 0) valor_aberto
           from vorta_fin.titulo_receber t
           join vorta_fin.especie_cobranca e on e.id_especie_cobranca = t.id_especie_cobranca
           left join vorta_fin.relacionamento_titulo_receber rt
@@ -68,7 +69,6 @@ select 1, 'ATIVO', 102, 'CLIENTES', f.origem, f.id_especie_cobranca, f.descricao
            and ((t.data_baixa is null) or (t.data_baixa > :data_base))
            and t.data_emissao <= :data_base
            and nvl(ns.situacao, 'I') = 'I') f
- where f.valor_aberto <> 0
  group by f.origem, f.id_especie_cobranca, f.descricao
 having sum(f.valor_aberto) <> 0
 
@@ -377,8 +377,8 @@ union all
       to that date, but banked after it, and not tied to an unidentified credit. One line always. */
 select 1, 'ATIVO', 105, 'COMPENSAÇÕES', 'B', 9998, 'RECEBIMENTOS A REGULARIZAR', null, null,
        sum(r.valor_liquido), sum(r.valor_liquido)
-  from vorta_fin.recebimento_titulo r
-  join vorta_fin.titulo_receber t on t.sequencial_titulo_receber = r.sequencial_titulo_receber
+  from vorta_fin.recebimento_titulo r -- the month's receipts lead; each finds its title by key
+  cross join vorta_fin.titulo_receber t
   join vorta_fin.especie_titulo et on et.sequencial_especie_titulo = t.sequencial_especie_titulo
   join vorta_fin.cliente c on c.codigo_cliente = t.codigo_cliente
   join vorta_fis.conta_contabil e on e.conta = t.codigo_empenho
@@ -388,7 +388,8 @@ select 1, 'ATIVO', 105, 'COMPENSAÇÕES', 'B', 9998, 'RECEBIMENTOS A REGULARIZAR
   join vorta_fin.conta_corrente cc on cc.sequencial_conta_corrente = m.sequencial_conta_corrente
   left join vorta_fin.relacionamento_titulo_receber rt on rt.sequencial_titulo_receber = t.sequencial_titulo_receber
   left join vorta_mat.nota_saida ns on ns.sequencial_nota_saida = rt.sequencial_nota_saida
- where t.codigo_empresa = 1
+ where t.sequencial_titulo_receber = r.sequencial_titulo_receber
+   and t.codigo_empresa = 1
    and t.origem in ('F', 'O')
    and nvl(ns.situacao, 'I') = 'I'
    and m.data > :data_base
@@ -419,11 +420,12 @@ select 1, 'ATIVO', 180, 'EMPRESTIMOS A RECEBER', er.origem, er.codigo_empenho, c
 
 union all
 
-/* 8. RENEGOCIACOES (TITULOS CONVERTIDOS): open receivables that replaced renegotiated ones.
-      One line always. */
+/* 8. RENEGOCIACOES (TITULOS CONVERTIDOS): open receivables that replaced renegotiated ones;
+      titles with nothing open count as nothing (their open value, worked out only for the titles
+      the filters keep, is taken as null). One line always. */
 select 1, 'ATIVO', 199, 'DIVERSOS', 'O', 9997, 'RENEGOCIACOES (TITULOS CONVERTIDOS)', null, null,
        sum(o.valor_aberto), sum(o.valor_aberto)
-  from (select vorta_fin.pkg_titulo_receber.valor_aberto(t.sequencial_titulo_receber, :data_base) valor_aberto
+  from (select nullif(vorta_fin.pkg_titulo_receber.valor_aberto(t.sequencial_titulo_receber, :data_base), 0) valor_aberto
           from vorta_fin.titulo_receber t
           join vorta_fin.especie_cobranca e on e.id_especie_cobranca = t.id_especie_cobranca
           left join vorta_fin.relacionamento_titulo_receber rt
@@ -434,7 +436,6 @@ select 1, 'ATIVO', 199, 'DIVERSOS', 'O', 9997, 'RENEGOCIACOES (TITULOS CONVERTID
            and ((t.data_baixa is null) or (t.data_baixa > :data_base))
            and t.data_emissao <= :data_base
            and nvl(ns.situacao, 'I') = 'I') o
- where o.valor_aberto <> 0
 
 union all
 

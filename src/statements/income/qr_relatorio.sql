@@ -140,7 +140,8 @@ select mov.codigo_familia,
                 union all
 
                 /* VENDAS: sales titles of the period spread over the items of their exit note; a title without
-                   an exit note counts whole under TITULOS AVULSOS */
+                   an exit note counts whole under TITULOS AVULSOS. The title x item lines are summed per
+                   material first (one whole number to sort on), then the materials per group. */
                 select g.codigo_familia,
                        g.codigo_grupo,
                        nvl(g.nome, 'TITULOS AVULSOS') nome_grupo,
@@ -150,28 +151,33 @@ select mov.codigo_familia,
                        0 compra_quantidade,
                        0 compra_peso,
                        0 compra_valor,
-                       sum(inf.quantidade_volumes) venda_quantidade,
-                       sum(inf.quantidade) venda_peso,
-                       sum(decode(ns.nota_saida, null, t.valor, (t.valor * (inf.total_item / ns.valor_total)))) venda_valor,
+                       sum(vm.venda_quantidade) venda_quantidade,
+                       sum(vm.venda_peso) venda_peso,
+                       sum(vm.venda_valor) venda_valor,
                        0 quantidade_estoque_final,
                        0 peso_estoque_final,
                        0 valor_estoque_final
-                  from vorta_fin.titulo_receber t
-                  left join vorta_fin.relacionamento_titulo_receber rt on rt.sequencial_titulo_receber = t.sequencial_titulo_receber
-                  left join vorta_mat.nota_saida ns on ns.sequencial_nota_saida = rt.sequencial_nota_saida
-                  left join vorta_nfe.nota_fiscal nfe on nfe.id_nota_fiscal = ns.id_nota_fiscal
-                  left join vorta_nfe.item_nota inf on inf.id_nota_fiscal = nfe.id_nota_fiscal
-                  left join vorta_mat.material m on m.codigo_material = inf.codigo_material
+                  from (select inf.codigo_material,
+                               sum(inf.quantidade_volumes) venda_quantidade,
+                               sum(inf.quantidade) venda_peso,
+                               sum(decode(ns.nota_saida, null, t.valor, (t.valor * (inf.total_item / ns.valor_total)))) venda_valor
+                          from vorta_fin.titulo_receber t
+                          left join vorta_fin.relacionamento_titulo_receber rt on rt.sequencial_titulo_receber = t.sequencial_titulo_receber
+                          left join vorta_mat.nota_saida ns on ns.sequencial_nota_saida = rt.sequencial_nota_saida
+                          left join vorta_nfe.nota_fiscal nfe on nfe.id_nota_fiscal = ns.id_nota_fiscal
+                          left join vorta_nfe.item_nota inf on inf.id_nota_fiscal = nfe.id_nota_fiscal
+                         where nvl(ns.situacao, 'I') = 'I'
+                           and t.origem = 'F'
+                           and t.data_emissao between :data_inicial and :data_final
+                           and t.codigo_empresa = :codigo_empresa
+                         group by inf.codigo_material) vm
+                  left join vorta_mat.material m on m.codigo_material = vm.codigo_material
                   left join vorta_mat.grupo g on g.codigo_familia = m.codigo_familia
                                              and g.codigo_grupo = m.codigo_grupo
-                 where nvl(ns.situacao, 'I') = 'I'
-                   and t.origem = 'F'
-                   and t.data_emissao between :data_inicial and :data_final
-                   and t.codigo_empresa = :codigo_empresa
                  group by g.codigo_familia, g.codigo_grupo, g.nome
-                having sum(inf.quantidade_volumes) <> 0
-                    or sum(inf.quantidade) <> 0
-                    or sum(decode(ns.nota_saida, null, t.valor, (t.valor * (inf.total_item / ns.valor_total)))) <> 0
+                having sum(vm.venda_quantidade) <> 0
+                    or sum(vm.venda_peso) <> 0
+                    or sum(vm.venda_valor) <> 0
                ) u
          group by u.codigo_familia, u.codigo_grupo, u.nome_grupo) mov
  order by mov.codigo_familia nulls last, mov.codigo_grupo nulls last
