@@ -7,11 +7,11 @@
 // Options: --db FILE (default: income-bench-scale20.sqlite in the working folder, written with
 // `--scale 20` when missing), --breakdown, --pdf FILE (default a temporary file).
 
+#include "base/errors.h"
 #include "db/query.h"
 #include "demodata.h"
 #include "forms/formutil.h"
 #include "host/entrypoints.h"
-#include "host/errors.h"
 #include "hostsession.h"
 #include "report/report.h"
 #include "statements/income/rdemonstrativoresultadoexercicio.h"

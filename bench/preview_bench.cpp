@@ -5,9 +5,9 @@
 //   preview_bench [--pages N] [--shots DIR]
 //
 // Last line: preview-bench: pages=N first_page_ms=X all_pages_ms=Y search_ms=Z hits=H
-#include "forms/preview.h"
-#include "forms/previewpanels.h"
-#include "forms/viewer.h"
+#include "preview/preview.h"
+#include "preview/previewpanels.h"
+#include "preview/viewer.h"
 #include "report/report.h"
 
 #include <QAbstractScrollArea>

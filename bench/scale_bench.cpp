@@ -4,11 +4,11 @@
 //
 //   scale-bench: statement=NAME rows=N seconds=S full_scan_seconds=F ratio=S/F cpu_seconds=C
 //   scale-bench: run=FORM seconds=S cpu_seconds=C pdf_bytes=B
+#include "base/errors.h"
 #include "db/query.h"
 #include "db/sqldialect.h"
 #include "demodata.h"
 #include "host/entrypoints.h"
-#include "host/errors.h"
 #include "host/reportforms.h"
 #include "hostsession.h"
 #include "statements/common/statementbatch.h"

@@ -1,5 +1,5 @@
 // The report archive reader: any file either loads as a page model or is refused with ctb::Error.
-#include "host/errors.h"
+#include "base/errors.h"
 #include "report/pagemodel.h"
 
 #include <QBuffer>

@@ -1,6 +1,6 @@
 // The numeric edit reading its text: any text and number of decimals, focused and unfocused.
-#include "forms/numedit.h"
 #include "fuzzsupport.h"
+#include "preview/numedit.h"
 
 #include <QApplication>
 

@@ -1,5 +1,5 @@
 // Report definitions: any JSON text either becomes a definition or is refused with ctb::Error.
-#include "host/errors.h"
+#include "base/errors.h"
 #include "report/definition.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

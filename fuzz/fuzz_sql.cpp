@@ -1,7 +1,7 @@
 // The SQL tokenizer and the Oracle-to-SQLite translator on any text: tokens always give the text back,
 // and a text the translator cannot take is refused with ctb::Error, never a crash or another exception.
+#include "base/errors.h"
 #include "db/sqldialect.h"
-#include "host/errors.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs every libFuzzer target of ${BUILD_DIR:-build-asan} (see scripts/sanitize.sh) for $1 seconds each
-# (default 60), starting from its seed inputs in fuzz/corpus/<target>/, and prints how many inputs each
-# ran. New inputs go to a scratch folder; a crashing input is kept as $BUILD_DIR/fuzz-findings/<target>-*.
+# Runs every libFuzzer target of ${BUILD_DIR:-build-asan} (see scripts/sanitize.sh) from its seed inputs
+# in fuzz/corpus/<target>/ and prints how many inputs each ran: for $1 seconds each (default 60), or, when
+# FUZZ_RUNS is set, for that many inputs each (the long offline runs). FUZZ_ONLY=<target> runs one target.
+# New inputs go to a scratch folder; a crashing input is kept as $BUILD_DIR/fuzz-findings/<target>-*.
 # Exits non-zero when a target found something.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,7 +19,9 @@ status=0
 for seeds in fuzz/corpus/*/; do
     target=$(basename "$seeds")
     mkdir -p "$work/$target"
-    if ! "$BUILD_DIR/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    if [ -n "${FUZZ_RUNS:-}" ]; then limit=(-runs="$FUZZ_RUNS"); else limit=(-max_total_time="$seconds"); fi
+    if [ -n "${FUZZ_ONLY:-}" ] && [ "$target" != "$FUZZ_ONLY" ]; then continue; fi
+    if ! "$BUILD_DIR/fuzz/$target" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="$findings/$target-" "$work/$target" "$seeds" \
         >"$work/$target.log" 2>&1; then
         tail -60 "$work/$target.log"
@@ -26,6 +29,7 @@ for seeds in fuzz/corpus/*/; do
         status=1
     fi
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/$target.log" | tail -1)
-    echo "fuzz: $target ran ${runs:-?} inputs in ${seconds}s"
+    took=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$work/$target.log" | tail -1)
+    echo "fuzz: $target ran ${runs:-?} inputs in ${took:-?}s"
 done
 exit $status

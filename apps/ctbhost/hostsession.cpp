@@ -1,6 +1,6 @@
 #include "hostsession.h"
 
-#include "host/errors.h"
+#include "base/errors.h"
 #include "vorta_sqlite.h"
 
 #include <QSqlDriver>

@@ -1,6 +1,6 @@
 #include "hostwindow.h"
 
-#include "forms/dialogservice.h"
+#include "base/dialogservice.h"
 #include "modulelibrary.h"
 
 #include <QAction>

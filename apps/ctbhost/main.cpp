@@ -11,8 +11,8 @@
 // The password of the user is read from CTB_PASSWORD (for the demo database the demo settings apply);
 // it is never taken from the command line, where other users could read it.
 
+#include "base/errors.h"
 #include "demodata.h"
-#include "host/errors.h"
 #include "hostsession.h"
 #include "hostwindow.h"
 #include "modulelibrary.h"

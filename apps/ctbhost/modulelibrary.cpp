@@ -1,6 +1,6 @@
 #include "modulelibrary.h"
 
-#include "host/errors.h"
+#include "base/errors.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "statementcommand.h"
 
+#include "base/errors.h"
 #include "demodata.h"
 #include "host/entrypoints.h"
-#include "host/errors.h"
 #include "host/reportforms.h"
 #include "hostsession.h"
 #include "statements/common/statementbatch.h"

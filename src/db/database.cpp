@@ -1,8 +1,8 @@
 #include "db/database.h"
 
+#include "base/errors.h"
 #include "db/query.h"
 #include "db/sqldialect.h"
-#include "host/errors.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "db/datamodule.h"
 
+#include "base/errors.h"
 #include "db/query.h"
-#include "host/errors.h"
 
 #include <QBuffer>
 #include <QDir>

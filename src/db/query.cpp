@@ -1,8 +1,8 @@
 #include "db/query.h"
 
+#include "base/errors.h"
 #include "db/database.h"
 #include "db/sqldialect.h"
-#include "host/errors.h"
 
 #include <QSqlDriver>
 #include <QSqlError>

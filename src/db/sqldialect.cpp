@@ -1,6 +1,6 @@
 #include "db/sqldialect.h"
 
-#include "host/errors.h"
+#include "base/errors.h"
 
 #include <QDateTime>
 #include <QMutexLocker>
@@ -492,54 +492,93 @@ qsizetype primaryEnd(const Tokens& tokens, qsizetype first) {
     return i;
 }
 
-Tokens rewriteConcatenation(Tokens tokens) {
-    qsizetype from = 0;
+bool isSign(const SqlToken& t) {
+    return isSymbol(t, "-") || isSymbol(t, "+");
+}
+
+// Whether `t` can end an operand (a value, a name, a call or a CASE ... END): a sign after it is binary.
+bool endsOperand(const SqlToken& t) {
+    if (t.kind == SqlToken::String || t.kind == SqlToken::Number || t.kind == SqlToken::Bind ||
+        t.kind == SqlToken::QuotedName || isSymbol(t, ")"))
+        return true;
+    return t.kind == SqlToken::Word && !isKeywordBeforeParen(t);
+}
+
+// A unary sign binds tighter than "||" in both dialects: "- a || b" is "(-a) || b". The first token of the
+// left side ending at `last`, taking in the signs before its primary; -1 when there is no primary.
+qsizetype signedPrimaryStart(const Tokens& tokens, qsizetype last) {
+    qsizetype first = primaryStart(tokens, last);
     for (;;) {
-        qsizetype op = -1;
-        for (qsizetype i = from; i < tokens.size(); ++i)
-            if (isSymbol(tokens[i], "||")) {
-                op = i;
-                break;
-            }
-        if (op < 0)
-            return tokens;
-        const qsizetype leftLast = previousSignificant(tokens, op);
-        const qsizetype leftFirst = leftLast < 0 ? -1 : primaryStart(tokens, leftLast);
-        if (leftFirst < 0) {
-            from = op + 1; // not a shape we know: left as written
-            continue;
-        }
-        QVector<Tokens> operands{tokens.mid(leftFirst, leftLast + 1 - leftFirst)};
-        qsizetype end = leftLast + 1;
-        qsizetype at = op;
-        bool ok = true;
-        while (at >= 0 && isSymbol(tokens[at], "||")) {
-            const qsizetype rightFirst = nextSignificant(tokens, at + 1);
-            const qsizetype rightEnd = rightFirst < 0 ? -1 : primaryEnd(tokens, rightFirst);
-            if (rightEnd < 0) {
-                ok = false;
-                break;
-            }
-            operands.push_back(tokens.mid(rightFirst, rightEnd - rightFirst));
-            end = rightEnd;
-            at = nextSignificant(tokens, rightEnd);
-        }
-        if (!ok) {
-            from = op + 1;
-            continue;
-        }
-        Tokens call{{SqlToken::Word, QStringLiteral("concat")}, {SqlToken::Symbol, QStringLiteral("(")}};
-        for (qsizetype k = 0; k < operands.size(); ++k) {
-            if (k > 0) {
-                call.push_back({SqlToken::Symbol, QStringLiteral(",")});
-                call.push_back({SqlToken::Space, QStringLiteral(" ")});
-            }
-            call += operands[k];
-        }
-        call.push_back({SqlToken::Symbol, QStringLiteral(")")});
-        tokens = tokens.mid(0, leftFirst) + call + tokens.mid(end);
-        from = leftFirst; // operands may hold further chains inside parentheses
+        const qsizetype sign = first < 0 ? -1 : previousSignificant(tokens, first);
+        if (sign < 0 || !isSign(tokens[sign]))
+            return first;
+        const qsizetype before = previousSignificant(tokens, sign);
+        if (before >= 0 && endsOperand(tokens[before]))
+            return first; // a binary sign: it is not part of this side
+        first = sign;
     }
+}
+
+// The index past the right side starting at `first` (signs, then a primary), or -1 when it is not one.
+qsizetype signedPrimaryEnd(const Tokens& tokens, qsizetype first) {
+    while (first >= 0 && isSign(tokens[first]))
+        first = nextSignificant(tokens, first + 1);
+    return first < 0 ? -1 : primaryEnd(tokens, first);
+}
+
+// One pass from left to right, writing to a new list, so a text with many chains costs time in
+// proportion to its length. A chain starts at a "||" whose left side is a primary just written and whose
+// right side is a primary of the text; the left side is taken back out of what was written, and the chain
+// stays open until its last operand has been copied (chains inside an operand are rewritten on the way).
+// A side that is not a shape we know leaves that "||" as written.
+Tokens rewriteConcatenation(const Tokens& tokens) {
+    const SqlToken separator{SqlToken::Symbol, QStringLiteral(",")};
+    const SqlToken space{SqlToken::Space, QStringLiteral(" ")};
+    Tokens out;
+    out.reserve(tokens.size());
+    std::vector<qsizetype> operandEnds; // where the open chains' current operands end, innermost last
+    qsizetype i = 0;
+    while (i < tokens.size()) {
+        if (!operandEnds.empty() && operandEnds.back() == i) {
+            const qsizetype op = nextSignificant(tokens, i);
+            const qsizetype rightFirst =
+                op >= 0 && isSymbol(tokens[op], "||") ? nextSignificant(tokens, op + 1) : -1;
+            const qsizetype rightEnd = rightFirst < 0 ? -1 : signedPrimaryEnd(tokens, rightFirst);
+            if (rightEnd >= 0) { // the chain goes on
+                out.push_back(separator);
+                out.push_back(space);
+                operandEnds.back() = rightEnd;
+                i = rightFirst;
+            } else {
+                out.push_back({SqlToken::Symbol, QStringLiteral(")")});
+                operandEnds.pop_back();
+            }
+            continue;
+        }
+        if (isSymbol(tokens[i], "||")) {
+            const qsizetype leftLast = previousSignificant(out, out.size());
+            const qsizetype leftFirst = leftLast < 0 ? -1 : signedPrimaryStart(out, leftLast);
+            const qsizetype rightFirst = leftFirst < 0 ? -1 : nextSignificant(tokens, i + 1);
+            const qsizetype rightEnd = rightFirst < 0 ? -1 : signedPrimaryEnd(tokens, rightFirst);
+            if (rightEnd >= 0) {
+                const Tokens left = out.mid(leftFirst, leftLast + 1 - leftFirst);
+                out.resize(leftFirst);
+                out.push_back({SqlToken::Word, QStringLiteral("concat")});
+                out.push_back({SqlToken::Symbol, QStringLiteral("(")});
+                out += left;
+                out.push_back(separator);
+                out.push_back(space);
+                operandEnds.push_back(rightEnd);
+                i = rightFirst;
+                continue;
+            }
+        }
+        out.push_back(tokens[i]);
+        ++i;
+    }
+    for (std::size_t k = 0; k < operandEnds.size(); ++k) // an operand that ends with the text
+        out.push_back({SqlToken::Symbol, QStringLiteral(")")});
+    return out;
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -1,8 +1,8 @@
 #include "forms/consultform.h"
 
+#include "base/errors.h"
 #include "db/query.h"
 #include "db/querymodel.h"
-#include "host/errors.h"
 
 #include <QAbstractProxyModel>
 #include <QTableView>

@@ -2,8 +2,8 @@
 
 #include "report/report.h"
 
-#include "forms/dialogservice.h"
-#include "forms/guard.h"
+#include "base/dialogservice.h"
+#include "base/guard.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 // printer set-up dialog, the grid kinds the Enter key tells apart, and the clause-marker rewrite of
 // a consultation query's text.
 
-#include "forms/uifont.h"
+#include "preview/uifont.h"
 
 #include <QAbstractPrintDialog>
 #include <QFrame>

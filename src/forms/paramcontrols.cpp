@@ -1,7 +1,7 @@
 #include "forms/paramcontrols.h"
 
+#include "base/dialogservice.h"
 #include "db/query.h"
-#include "forms/dialogservice.h"
 #include "forms/formutil.h"
 
 #include <QFocusEvent>

@@ -1,8 +1,8 @@
 #include "forms/printform.h"
 
-#include "forms/guard.h"
-#include "forms/preview.h"
+#include "base/guard.h"
 #include "forms/singleform.h"
+#include "preview/preview.h"
 #include "report/report.h"
 
 #include <QApplication>

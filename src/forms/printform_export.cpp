@@ -1,11 +1,11 @@
 // TF_Print_Form5's exports: a query's rows to a workbook, a report to a PDF file, the export
 // destination dialog, and opening an exported workbook for the user.
-#include "forms/dialogservice.h"
+#include "base/dialogservice.h"
+#include "base/errors.h"
 #include "forms/printform.h"
 #include "forms/relatorioexportar.h"
 #include "forms/spreadsheetlauncher.h"
 #include "forms/workbook.h"
-#include "host/errors.h"
 #include "report/report.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "forms/relatorioexportar.h"
 
-#include "forms/dialogservice.h"
-#include "forms/guard.h"
+#include "base/dialogservice.h"
+#include "base/guard.h"
 #include "forms/printform.h"
 
 #include <QComboBox>

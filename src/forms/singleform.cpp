@@ -1,7 +1,7 @@
 #include "forms/singleform.h"
 
+#include "base/guard.h"
 #include "forms/formutil.h"
-#include "forms/guard.h"
 
 #include <QAbstractItemView>
 #include <QAction>

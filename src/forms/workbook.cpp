@@ -1,7 +1,7 @@
 #include "forms/workbook.h"
 
+#include "base/errors.h"
 #include "db/query.h"
-#include "host/errors.h"
 
 #include <QDir>
 #include <QFile>

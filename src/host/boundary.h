@@ -2,7 +2,7 @@
 // The C boundary of the module: no error ever unwinds into the host. An error that escapes an export is
 // caught here, written to stderr and kept for the host to read through LastErrorMessage.
 
-#include "host/errors.h"
+#include "base/errors.h"
 
 #include <exception>
 

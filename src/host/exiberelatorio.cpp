@@ -1,7 +1,7 @@
 #include "host/exiberelatorio.h"
 
+#include "base/dialogservice.h"
 #include "db/datamodule.h"
-#include "forms/dialogservice.h"
 
 #include <QDialog>
 #include <QEvent>

@@ -1,9 +1,9 @@
 #include "host/moduleapp.h"
 
+#include "base/formatsettings.h"
 #include "db/datamodule.h"
-#include "host/erro.h"
+#include "errorforms/erro.h"
 #include "host/exiberelatorio.h"
-#include "host/formatsettings.h"
 #include "host/reportforms.h"
 #include "search/pesquisaglobal.h"
 #include "search/pesquisaglobal2.h"

@@ -3,7 +3,7 @@
 // forms the exports open, and the exception handler the module installs. The exports of the library
 // are thin calls into it.
 
-#include "host/errors.h"
+#include "base/errors.h"
 
 #include <QList>
 #include <QPointer>

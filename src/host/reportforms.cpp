@@ -1,7 +1,7 @@
 #include "host/reportforms.h"
 
+#include "base/errors.h"
 #include "forms/formutil.h"
-#include "host/errors.h"
 #include "statements/balance/rbalancopatrimonialfinanceiro.h"
 #include "statements/income/rdemonstrativoresultadoexercicio.h"
 

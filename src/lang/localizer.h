@@ -4,7 +4,7 @@
 // over them the texts of the optional file "traducaodevexpress.ini" beside the host executable
 // (format in src/host/LANGUAGES.md).
 
-#include "host/errors.h"
+#include "base/errors.h"
 
 #include <QHash>
 #include <QList>

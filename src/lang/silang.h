@@ -4,7 +4,7 @@
 // dispatcher the components follow. Languages are numbered 1 Portuguese (the design language),
 // 2 Spanish, 3 English.
 
-#include "host/errors.h"
+#include "base/errors.h"
 
 #include <QByteArray>
 #include <QList>

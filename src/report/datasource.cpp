@@ -1,6 +1,6 @@
 #include "report/datasource.h"
 
-#include "host/errors.h"
+#include "base/errors.h"
 
 #include <QSqlRecord>
 

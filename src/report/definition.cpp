@@ -1,6 +1,6 @@
 #include "report/definition.h"
 
-#include "host/errors.h"
+#include "base/errors.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #include "report/generator.h"
 
-#include "host/errors.h"
+#include "base/errors.h"
 #include "report/datasource.h"
 #include "report/displayformat.h"
 #include "report/report.h"

@@ -1,6 +1,6 @@
 #include "report/pagemodel.h"
 
-#include "host/errors.h"
+#include "base/errors.h"
 
 #include <QDataStream>
 #include <QFile>

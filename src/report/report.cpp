@@ -1,7 +1,7 @@
 #include "report/report.h"
 
-#include "forms/dialogservice.h"
-#include "host/errors.h"
+#include "base/dialogservice.h"
+#include "base/errors.h"
 #include "report/generator.h"
 
 #include <QApplication>

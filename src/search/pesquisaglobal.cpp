@@ -1,11 +1,11 @@
 #include "search/pesquisaglobal.h"
 
+#include "base/dialogservice.h"
+#include "base/errors.h"
+#include "base/guard.h"
 #include "db/query.h"
 #include "db/querymodel.h"
-#include "forms/dialogservice.h"
 #include "forms/formutil.h"
-#include "forms/guard.h"
-#include "host/errors.h"
 #include "search/searchsql.h"
 
 #include <QAbstractProxyModel>

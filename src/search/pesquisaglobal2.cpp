@@ -1,8 +1,8 @@
 #include "search/pesquisaglobal2.h"
 
+#include "base/guard.h"
 #include "db/query.h"
 #include "db/querymodel.h"
-#include "forms/guard.h"
 
 #include <QAction>
 #include <QComboBox>

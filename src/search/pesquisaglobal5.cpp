@@ -1,9 +1,9 @@
 #include "search/pesquisaglobal5.h"
 
+#include "base/guard.h"
 #include "db/query.h"
 #include "db/querymodel.h"
 #include "forms/formutil.h"
-#include "forms/guard.h"
 
 #include <QAction>
 #include <QComboBox>

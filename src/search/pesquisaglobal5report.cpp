@@ -1,10 +1,10 @@
 #include "search/pesquisaglobal5report.h"
 
+#include "base/dialogservice.h"
+#include "base/errors.h"
+#include "base/guard.h"
 #include "db/query.h"
-#include "forms/dialogservice.h"
 #include "forms/formutil.h"
-#include "forms/guard.h"
-#include "host/errors.h"
 
 #include <QAction>
 #include <QCheckBox>

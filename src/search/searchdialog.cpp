@@ -1,10 +1,10 @@
 #include "search/searchdialog.h"
 
+#include "base/errors.h"
+#include "base/guard.h"
 #include "db/query.h"
 #include "db/querymodel.h"
 #include "forms/formutil.h"
-#include "forms/guard.h"
-#include "host/errors.h"
 
 #include <QAction>
 #include <QApplication>

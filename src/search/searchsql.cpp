@@ -1,10 +1,10 @@
 #include "search/searchsql.h"
 
+#include "base/errors.h"
 #include "db/database.h"
 #include "db/query.h"
 #include "db/sqldialect.h"
 #include "forms/formutil.h"
-#include "host/errors.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,5 +1,5 @@
 // The guarded binding keeps every error out of Qt's event loop and routes it to the handler in force.
-#include "forms/guard.h"
+#include "base/guard.h"
 #include "scripteddialogs.h"
 
 #include <QPushButton>

@@ -1,10 +1,10 @@
 // The dialect's Oracle rules on the demo database, through TQuery: nulls ordered as the ERP server
 // orders them, division by zero reaching the server's error message, upper-case field names and amounts
 // read as their decimal values.
+#include "base/errors.h"
 #include "db/database.h"
 #include "db/query.h"
 #include "demodata.h"
-#include "host/errors.h"
 #include "vorta_sqlite.h"
 
 #include <QSqlDatabase>

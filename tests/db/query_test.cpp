@@ -1,9 +1,9 @@
 // Query objects on an attached plain SQLite connection: parameters, typed fields, navigation, errors,
 // and the grid model over a query.
+#include "base/errors.h"
 #include "db/database.h"
 #include "db/query.h"
 #include "db/querymodel.h"
-#include "host/errors.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

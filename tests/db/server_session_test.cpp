@@ -1,8 +1,8 @@
 // The session layer on the reference server objects: own connections with logon, role and company,
 // two sessions on one database file, and the session functions end to end.
+#include "base/errors.h"
 #include "db/datamodule.h"
 #include "db/query.h"
-#include "host/errors.h"
 #include "vorta_sqlite.h"
 
 #include <QBuffer>

@@ -1,9 +1,9 @@
 // The session object (attached and own connections), the data module's set-up and the session functions,
 // against a stand-in for the server objects on a SQLite file.
+#include "base/errors.h"
 #include "db/datamodule.h"
 #include "db/query.h"
 #include "fakeserver.h"
-#include "host/errors.h"
 
 #include <QBuffer>
 #include <QFile>

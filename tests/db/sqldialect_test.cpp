@@ -1,6 +1,6 @@
 // The Oracle -> SQLite translation of the module's statements.
+#include "base/errors.h"
 #include "db/sqldialect.h"
-#include "host/errors.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +129,22 @@ const Case kCases[] = {
     {"concatenation with case and a window call",
      "select 'n' || case when a = 1 then 'um' end || sum(v) over (partition by k) from dual",
      {"select concat('n', case when a = 1 then 'um' end, sum(v) over (partition by k)) from dual"},
+     {}},
+    {"concatenation inside a call on the right of a chain",
+     "select a || f(b || c, d) || e from dual",
+     {"select concat(a, f(concat(b, c), d), e) from dual"},
+     {}},
+    {"a unary sign belongs to its side",
+     "select a || b || -1, - c || d, (- - g) || + h from dual",
+     {"select concat(a, b, -1), concat(- c, d), concat((- - g), + h) from dual"},
+     {}},
+    {"a side that is no primary leaves its bars as written",
+     "select a || not b, x || from dual",
+     {"select a || not b, x || from dual"},
+     {}},
+    {"chains side by side and at the end of the text",
+     "select x from t where a || b = c || d and e = f || g",
+     {"select x from t where concat(a, b) = concat(c, d) and e = concat(f, g)"},
      {}},
     {"bars inside strings and comments stay",
      "select 'a||b' /* x || y */ from dual",
@@ -395,6 +411,22 @@ TEST(TranslationRules, UnterminatedLiteralsAndCommentsAreRefused) {
         else
             EXPECT_NO_THROW(dialect.translate(QString::fromUtf8(c.text))) << c.text;
     }
+}
+
+// Many concatenations in one text are each rewritten (the rewrite is one pass over the text: the
+// benchmark bench/translator_bench shows its time against length).
+TEST(TranslationRules, ManyConcatenationsAreEachRewritten) {
+    QString text = QStringLiteral("select ");
+    QString expected = text;
+    for (int i = 0; i < 20000; ++i) {
+        text += QStringLiteral("(a%1 || b), ").arg(i);
+        expected += QStringLiteral("(concat(a%1, b)), ").arg(i);
+    }
+    text += QStringLiteral("1 from dual");
+    expected += QStringLiteral("1 from dual");
+    const SqlTranslation t = SqliteDialect().translate(text);
+    ASSERT_EQ(t.statements.size(), 1);
+    EXPECT_EQ(t.statements[0].text, expected);
 }
 
 // Window clauses chained without end are walked by a loop: no stack is deep enough for a recursion.

@@ -1,7 +1,7 @@
 // Statement files shipped as Qt resources and read into queries.
+#include "base/errors.h"
 #include "db/query.h"
 #include "db/sqlresource.h"
-#include "host/errors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Consultation windows: re-sorting a grid's query by a clicked title, and "Localizar" taking the focus
 // away so that the field's own checks run.
+#include "base/guard.h"
 #include "db/query.h"
 #include "db/querymodel.h"
 #include "dbfixture.h"
 #include "forms/consultform.h"
-#include "forms/guard.h"
 #include "formtestutil.h"
 #include "scripteddialogs.h"
 

@@ -1,12 +1,12 @@
 // The module's exception handler: ordinary errors shown as the database's message with the raw text
 // kept for copying, posting failures listed and cleared, and the fallbacks when the handler's own
 // database work fails.
+#include "base/formatsettings.h"
+#include "base/guard.h"
 #include "dbfixture.h"
-#include "forms/guard.h"
+#include "errorforms/erro.h"
+#include "errorforms/inconsistencia.h"
 #include "formtestutil.h"
-#include "host/erro.h"
-#include "host/formatsettings.h"
-#include "host/inconsistencia.h"
 #include "scripteddialogs.h"
 
 #include <QClipboard>

@@ -2,13 +2,13 @@
 // (cells typed by field type, sheet names and counts over repeated exports, exact amounts), the
 // text-typed workbook of exportar_excel (column subsets, widths), the PDF export, the overwrite
 // questions, failed writes that keep the old file, and the chain that opens a workbook.
+#include "base/dialogservice.h"
+#include "base/errors.h"
 #include "db/query.h"
 #include "dbfixture.h"
-#include "forms/dialogservice.h"
 #include "forms/printform.h"
 #include "forms/spreadsheetlauncher.h"
 #include "forms/workbook.h"
-#include "host/errors.h"
 #include "report/report.h"
 #include "scripteddialogs.h"
 #include "workbookreader.h"

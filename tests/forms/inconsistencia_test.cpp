@@ -1,10 +1,10 @@
 // The inconsistency listing: company and period read at creation, the grid's columns and count, and
 // the printed report with the whole error text.
+#include "base/formatsettings.h"
 #include "db/query.h"
 #include "dbfixture.h"
+#include "errorforms/inconsistencia.h"
 #include "forms/formutil.h"
-#include "host/formatsettings.h"
-#include "host/inconsistencia.h"
 #include "report/report.h"
 #include "scripteddialogs.h"
 

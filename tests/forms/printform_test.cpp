@@ -1,9 +1,9 @@
 // The report print form: both buttons reach the report form's one handler through a guard that
 // refuses re-entry silently, resets itself after an error and lets pending field checks run first.
-#include "forms/guard.h"
-#include "forms/preview.h"
+#include "base/guard.h"
 #include "forms/printform.h"
 #include "formtestutil.h"
+#include "preview/preview.h"
 #include "report/report.h"
 #include "scripteddialogs.h"
 

@@ -1,13 +1,13 @@
 // The export destination dialog: an empty path is refused, the suffix rules of the two formats, the
 // file dialog's proposed suffix, repeated exports in one showing, and its lifecycle under
 // exportar_relatorio.
+#include "base/errors.h"
 #include "db/query.h"
 #include "dbfixture.h"
 #include "forms/printform.h"
 #include "forms/relatorioexportar.h"
 #include "forms/spreadsheetlauncher.h"
 #include "formtestutil.h"
-#include "host/errors.h"
 #include "report/report.h"
 #include "scripteddialogs.h"
 #include "workbookreader.h"

@@ -2,10 +2,10 @@
 // designed sizes into the folder given, to look at what a user sees:
 //   xvfb-run -s "-screen 0 1280x1024x24" build/tests/forms/forms_screenshots /tmp/shots
 #include "forms/consultform.h"
-#include "forms/preview.h"
 #include "forms/printform.h"
-#include "forms/viewer.h"
 #include "lang/silang.h"
+#include "preview/preview.h"
+#include "preview/viewer.h"
 #include "report/report.h"
 #include "report/screendevice.h"
 

@@ -1,6 +1,6 @@
 // Keyboard behaviour shared by the plain windows and the report forms: Enter moves between fields
 // except where a control handles it itself, Esc does what "Sair" does.
-#include "forms/guard.h"
+#include "base/guard.h"
 #include "forms/printform.h"
 #include "forms/singleform.h"
 #include "formtestutil.h"

@@ -2,13 +2,13 @@
 // library exports, so that tests can register a report form, script the message boxes, set the
 // workstation clock and read the parameter list and the active language.
 
+#include "base/formatsettings.h"
+#include "base/guard.h"
 #include "db/datamodule.h"
 #include "db/query.h"
-#include "forms/guard.h"
+#include "errorforms/erro.h"
 #include "host/entrypoints.h"
-#include "host/erro.h"
 #include "host/exiberelatorio.h"
-#include "host/formatsettings.h"
 #include "host/moduleapp.h"
 #include "host/reportforms.h"
 #include "hostsession.h"

@@ -1,6 +1,6 @@
 // TNumEdit under a Brazilian locale (comma decimals, full-stop thousands): key filtering, sign and
 // separator handling, the range check on exit, the unfocused painting and the value parsing.
-#include "forms/numedit.h"
+#include "preview/numedit.h"
 #include "scripteddialogs.h"
 
 #include <QApplication>

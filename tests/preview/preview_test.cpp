@@ -1,9 +1,9 @@
 // The preview window over a small multi-page report held in memory: opening and lazy generation,
 // keyboard navigation, zoom choices, menu shortcuts, closing, and the page-number conversion error.
-#include "forms/numedit.h"
-#include "forms/preview.h"
-#include "forms/viewer.h"
-#include "host/errors.h"
+#include "base/errors.h"
+#include "preview/numedit.h"
+#include "preview/preview.h"
+#include "preview/viewer.h"
 #include "report/report.h"
 #include "report/screendevice.h"
 #include "scripteddialogs.h"

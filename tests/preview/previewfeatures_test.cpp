@@ -1,9 +1,9 @@
 // The preview's outline, thumbnails and text search on a 200-page report, the page box that grows
 // with the page count, and printing that asks first and then prints while the window stays alive.
-#include "forms/numedit.h"
-#include "forms/preview.h"
-#include "forms/previewpanels.h"
-#include "forms/viewer.h"
+#include "preview/numedit.h"
+#include "preview/preview.h"
+#include "preview/previewpanels.h"
+#include "preview/viewer.h"
 #include "report/report.h"
 #include "report/screendevice.h"
 #include "scripteddialogs.h"

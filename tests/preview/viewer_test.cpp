@@ -1,7 +1,7 @@
 // The viewer over a screen device holding a ready model (as an archived report shows): navigation
 // limits, page-change notifications, status text, zoom per page size and printing without a report.
-#include "forms/viewer.h"
-#include "host/errors.h"
+#include "base/errors.h"
+#include "preview/viewer.h"
 #include "report/screendevice.h"
 
 #include <QSignalSpy>

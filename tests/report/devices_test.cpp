@@ -1,6 +1,6 @@
 // Output devices: PDF file (texts and embedded Liberation Sans), printer through the print dialog,
 // report archive round trip, and files left intact when a run fails.
-#include "host/errors.h"
+#include "base/errors.h"
 #include "reporttestutil.h"
 #include "scripteddialogs.h"
 
@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -199,10 +200,8 @@ TEST(ReportDevices, ArchiveValuesOutsideTheirTypesAreRefused) {
         const char* what;
         std::function<void(report::PageModel&)> damage;
     } cases[] = {
-        {"pen style 77", [&](report::PageModel& m) { item(m).penStyle = Qt::PenStyle(77); }},
         {"custom dash without a pattern",
          [&](report::PageModel& m) { item(m).penStyle = Qt::CustomDashLine; }},
-        {"pen style -1", [&](report::PageModel& m) { item(m).penStyle = Qt::PenStyle(-1); }},
         {"alignment bits", [&](report::PageModel& m) { item(m).alignment = 0x7fff0000; }},
         {"image -2", [&](report::PageModel& m) { item(m).image = -2; }},
         {"image past the list", [&](report::PageModel& m) { item(m).image = 0; }},
@@ -224,6 +223,17 @@ TEST(ReportDevices, ArchiveValuesOutsideTheirTypesAreRefused) {
         QBuffer in(&bytes);
         in.open(QIODevice::ReadOnly);
         EXPECT_THROW(report::PageModel::load(in), ctb::Error) << c.what;
+    }
+    // A pen style outside the enumeration cannot be held by the model, so it is written into the file: the
+    // last item ends with its pen style (4 bytes, big-endian), outline, checked (1 byte each) and image (4).
+    for (const qint32 style : {77, -1, 16}) {
+        QByteArray bytes = archived([](report::PageModel&) {});
+        const qsizetype at = bytes.size() - 10;
+        ASSERT_EQ(qFromBigEndian<qint32>(bytes.constData() + at), qint32(Qt::SolidLine));
+        qToBigEndian(style, bytes.data() + at);
+        QBuffer in(&bytes);
+        in.open(QIODevice::ReadOnly);
+        EXPECT_THROW(report::PageModel::load(in), ctb::Error) << "pen style " << style;
     }
 }
 

@@ -1,6 +1,6 @@
 // Generation into the page model: element boxes, formatted texts, groups, sums, repeated values,
 // alternating rows, stretching, subreports, pagination, keep-together and before-print events.
-#include "host/errors.h"
+#include "base/errors.h"
 #include "report/generator.h"
 #include "reporttestutil.h"
 

@@ -2,9 +2,9 @@
 // (operator × case radio × text) whose texts never reach the statement, the rows each one finds,
 // auto-confirm, the returned values, ordering by title clicks, the keys, and callers' statements that
 // are not a SELECT or that the server refuses.
+#include "base/errors.h"
+#include "base/guard.h"
 #include "db/query.h"
-#include "forms/guard.h"
-#include "host/errors.h"
 #include "scripteddialogs.h"
 #include "search/pesquisaglobal.h"
 #include "search/pesquisaglobal2.h"

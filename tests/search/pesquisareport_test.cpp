@@ -1,9 +1,9 @@
 // The multi-select report search against the demo database: its parameters and their resets, the
 // active/inactive filter, marks kept in the local copy only, the returned lists, the grid's column
 // slots and their limit, the cell colours, and the same searches as the other generations.
+#include "base/errors.h"
+#include "base/guard.h"
 #include "db/query.h"
-#include "forms/guard.h"
-#include "host/errors.h"
 #include "scripteddialogs.h"
 #include "search/pesquisaglobal5report.h"
 #include "searchtestutil.h"

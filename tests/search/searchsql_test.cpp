@@ -1,6 +1,6 @@
 // The statement texts of the search dialogs: the predicate of each operator, the WHERE line of each
 // case radio, where it goes between the clause markers, and the first generation's re-ordering.
-#include "host/errors.h"
+#include "base/errors.h"
 #include "search/searchsql.h"
 
 #include <gtest/gtest.h>

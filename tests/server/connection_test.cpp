@@ -311,8 +311,8 @@ TEST(ConnectionTest, RoutineQueriesReadThroughIndexes) {
         "SELECT \"vorta_fin.pkg_adiantamento_fornecedor.valor_ressarcimento\"(1, julianday('2026-12-31'))",
         "SELECT \"vorta_mat.estoque_atual_almoxarifado\"(7, 4, julianday('2026-12-31'))",
         "SELECT \"vorta_mat.custo_medio\"(7, julianday('2026-12-31'), 1)",
-        "SELECT quantidade FROM \"vorta_mat.pkg_saldo_estoque.ppl_saldo_estoque_atual\"(1, 4, 7, "
-        "julianday('2026-12-31'))",
+        ("SELECT quantidade FROM \"vorta_mat.pkg_saldo_estoque.ppl_saldo_estoque_atual\"(1, 4, 7, "
+         "julianday('2026-12-31'))"),
         "SELECT \"vorta_mat.pkg_conta_corrente_estoque.quantidade_convertida\"(7, 2, 'SC')",
     };
     for (const char* call : calls)

@@ -1,10 +1,10 @@
 // Batch runs of statement forms: the JSON text of the statements' rows (numbers on their decimal value,
 // nulls, dates, texts), files written whole or not at all, and the run's status and messages.
+#include "base/dialogservice.h"
+#include "base/errors.h"
 #include "db/query.h"
 #include "db/sqlresource.h"
 #include "dbfixture.h"
-#include "forms/dialogservice.h"
-#include "host/errors.h"
 #include "report/querydatasource.h"
 #include "report/report.h"
 #include "statements/common/statementbatch.h"

@@ -2,7 +2,7 @@
 // A dialog service for tests: records every request and answers from a script instead of showing
 // anything. Install it with ScriptedDialogs::Scope for the length of a test.
 
-#include "forms/dialogservice.h"
+#include "base/dialogservice.h"
 
 #include <QList>
 #include <QQueue>

@@ -1,8 +1,8 @@
 #include "statements/balance/balancestatement.h"
 
+#include "base/errors.h"
 #include "db/query.h"
 #include "db/sqlresource.h"
-#include "host/errors.h"
 #include "report/querydatasource.h"
 #include "report/report.h"
 

@@ -1,10 +1,10 @@
 #include "statements/balance/rbalancopatrimonialfinanceiro.h"
 
+#include "base/dialogservice.h"
+#include "base/errors.h"
 #include "db/datamodule.h"
 #include "db/query.h"
-#include "forms/dialogservice.h"
 #include "forms/paramcontrols.h"
-#include "host/errors.h"
 #include "report/report.h"
 #include "statements/balance/balancestatement.h"
 #include "statements/common/companylist.h"

@@ -1,9 +1,9 @@
 #include "statements/common/statementbatch.h"
 
+#include "base/dialogservice.h"
+#include "base/errors.h"
 #include "db/query.h"
-#include "forms/dialogservice.h"
 #include "forms/workbook.h"
-#include "host/errors.h"
 #include "report/report.h"
 
 #include <QDateTime>

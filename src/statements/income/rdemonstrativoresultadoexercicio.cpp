@@ -1,10 +1,10 @@
 #include "statements/income/rdemonstrativoresultadoexercicio.h"
 
+#include "base/dialogservice.h"
+#include "base/errors.h"
 #include "db/datamodule.h"
 #include "db/query.h"
 #include "db/sqlresource.h"
-#include "forms/dialogservice.h"
-#include "host/errors.h"
 #include "report/querydatasource.h"
 
 #include "forms/paramcontrols.h"

@@ -1,6 +1,6 @@
-#include "host/errors.h"
+#include "base/errors.h"
 
-#include "forms/dialogservice.h"
+#include "base/dialogservice.h"
 
 #include <QCoreApplication>
 #include <cstdio>

@@ -1,10 +1,10 @@
-#include "host/erro.h"
+#include "errorforms/erro.h"
 
+#include "base/guard.h"
 #include "db/database.h"
 #include "db/query.h"
+#include "errorforms/inconsistencia.h"
 #include "forms/formutil.h"
-#include "forms/guard.h"
-#include "host/inconsistencia.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -67,12 +67,12 @@ TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent) {
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(0, 0, 479, 208);
     Image1->setScaledContents(true);
-    Image1->setPixmap(QPixmap(QStringLiteral(":/host/erro_fundo.png")));
+    Image1->setPixmap(QPixmap(QStringLiteral(":/errorforms/erro_fundo.png")));
 
     Image2 = new QLabel(this);
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setGeometry(164, 14, 53, 57);
-    Image2->setPixmap(QPixmap(QStringLiteral(":/host/erro_icone.png")));
+    Image2->setPixmap(QPixmap(QStringLiteral(":/errorforms/erro_icone.png")));
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));

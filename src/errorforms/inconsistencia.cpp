@@ -1,11 +1,11 @@
-#include "host/inconsistencia.h"
+#include "errorforms/inconsistencia.h"
 
+#include "base/formatsettings.h"
+#include "base/guard.h"
 #include "db/datamodule.h"
 #include "db/query.h"
 #include "db/querymodel.h"
 #include "forms/formutil.h"
-#include "forms/guard.h"
-#include "host/formatsettings.h"
 #include "report/querydatasource.h"
 #include "report/report.h"
 
@@ -118,7 +118,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
 
     Relatorio = new TppReport(this);
     Relatorio->setObjectName(QStringLiteral("Relatorio"));
-    Relatorio->loadFromFile(QStringLiteral(":/host/inconsistencia.json"));
+    Relatorio->loadFromFile(QStringLiteral(":/errorforms/inconsistencia.json"));
     Relatorio->setDataSource(QStringLiteral("Q_Relatorio"),
                              std::make_shared<report::QueryDataSource>(Q_Inconsistencia));
     Relatorio->bindEvent(QStringLiteral("RelatorioBeforePrint"), [this] { RelatorioBeforePrint(Relatorio); });

@@ -1,4 +1,4 @@
-#include "forms/dialogservice.h"
+#include "base/dialogservice.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
-#include "host/formatsettings.h"
+#include "base/formatsettings.h"
 
-#include "host/errors.h"
+#include "base/errors.h"
 
 #include <QLocale>
 

@@ -1,7 +1,7 @@
-#include "forms/previewpanels.h"
+#include "preview/previewpanels.h"
 
-#include "forms/guard.h"
-#include "forms/viewer.h"
+#include "base/guard.h"
+#include "preview/viewer.h"
 #include "report/screendevice.h"
 
 #include <QPainter>

@@ -2,7 +2,7 @@
 // The guarded binding: every handler of a module window runs through it, so no exception ever
 // crosses Qt's event loop. Errors go to the installed exception handler; the silent abort is swallowed.
 
-#include "host/errors.h"
+#include "base/errors.h"
 
 #include <QObject>
 #include <type_traits>

@@ -1,6 +1,6 @@
-#include "forms/viewer.h"
+#include "preview/viewer.h"
 
-#include "host/errors.h"
+#include "base/errors.h"
 #include "report/report.h"
 #include "report/screendevice.h"
 

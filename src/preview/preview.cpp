@@ -1,11 +1,11 @@
-#include "forms/preview.h"
+#include "preview/preview.h"
 
-#include "forms/guard.h"
-#include "forms/numedit.h"
-#include "forms/previewpanels.h"
-#include "forms/uifont.h"
-#include "forms/viewer.h"
-#include "host/errors.h"
+#include "base/errors.h"
+#include "base/guard.h"
+#include "preview/numedit.h"
+#include "preview/previewpanels.h"
+#include "preview/uifont.h"
+#include "preview/viewer.h"
 #include "report/report.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "forms/uifont.h"
+#include "preview/uifont.h"
 
 namespace ctb {
 

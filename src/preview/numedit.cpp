@@ -1,6 +1,6 @@
-#include "forms/numedit.h"
+#include "preview/numedit.h"
 
-#include "forms/dialogservice.h"
+#include "base/dialogservice.h"
 
 #include <QFocusEvent>
 #include <QFontMetrics>
