@@ -165,9 +165,11 @@ TEST(BuiltinsTest, LikeWithBoundPatternOnIndexedColumn) {
                   SQLITE_OK);
         sqlite3_bind_text(st, 1, pattern, -1, SQLITE_STATIC);
         std::string names;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            names += (names.empty() ? "" : "|") +
-                     std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            if (!names.empty())
+                names += '|';
+            names += reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        }
         sqlite3_finalize(st);
         EXPECT_EQ(names, expected) << pattern;
     }
