@@ -525,12 +525,13 @@ CREATE TABLE IF NOT EXISTS "vorta_fin.titulo_receber" (
 );
 CREATE INDEX IF NOT EXISTS "ix_vorta_fin.titulo_receber_emp_emissao" ON "vorta_fin.titulo_receber"(codigo_empresa, data_emissao);
 -- Titles of one origin and company issued up to a date (open titles at a reference date, a period's
--- sales or sundry receivables). The settlement date rides along so that the titles still open at a
--- date are told from the index alone, before a title's row is read. Replaces the (origem,
--- codigo_empresa) and (origem, codigo_empresa, data_emissao) indexes of earlier databases.
+-- sales or sundry receivables), in the order they were written within a day, as a walk of a period
+-- reads them fastest. Replaces the (origem, codigo_empresa) index of earlier databases, and one that
+-- also held the settlement date (the titles of a day then came in settlement order, and reading
+-- their rows and their receipts cost more than the date saved).
 DROP INDEX IF EXISTS "ix_vorta_fin.titulo_receber_origem";
-DROP INDEX IF EXISTS "ix_vorta_fin.titulo_receber_origem_emissao";
-CREATE INDEX IF NOT EXISTS "ix_vorta_fin.titulo_receber_origem_emissao_baixa" ON "vorta_fin.titulo_receber"(origem, codigo_empresa, data_emissao, data_baixa);
+DROP INDEX IF EXISTS "ix_vorta_fin.titulo_receber_origem_emissao_baixa";
+CREATE INDEX IF NOT EXISTS "ix_vorta_fin.titulo_receber_origem_emissao" ON "vorta_fin.titulo_receber"(origem, codigo_empresa, data_emissao);
 
 CREATE TABLE IF NOT EXISTS "vorta_fin.relacionamento_titulo_receber" (
     id_relacionamento_titulo_receber INTEGER PRIMARY KEY,

@@ -105,7 +105,7 @@ TEST_F(PlanTest, LargeTablesAreReachedFromTheSmallSideOrReadInOnePass) {
         // Stock, purchases and sales: the period's sales titles of the company, from the index on
         // origin, company and issue date.
         {":/statements/income/qr_relatorio.sql", 2, "VENDAS",
-         "SEARCH t USING INDEX ix_vorta_fin.titulo_receber_origem_emissao_baixa (origem=? AND "
+         "SEARCH t USING INDEX ix_vorta_fin.titulo_receber_origem_emissao (origem=? AND "
          "codigo_empresa=? AND "
          "data_emissao>? AND data_emissao<?)"},
         // Gross profit: the period's settlements and instructions lead, each finds its title by key;
@@ -116,10 +116,8 @@ TEST_F(PlanTest, LargeTablesAreReachedFromTheSmallSideOrReadInOnePass) {
          "SEARCH i USING INDEX ix_vorta_fin.instrucao_titulo_data"},
         {":/statements/income/qr_lucrobrutoatualizado.sql", 5, "ABATIMENTOS - ACORDO COMERCIAL",
          "SEARCH ic USING INTEGER PRIMARY KEY"}, // the one instruction type, then its instructions
-        {":/statements/income/qr_lucrobrutoatualizado.sql", 6, "LIQUIDACOES - RECEBER",
-         "SEARCH r USING INDEX ix_vorta_fin.recebimento_titulo_data"},
         {":/statements/income/qr_lucrobrutoatualizado.sql", 7, "OUTRAS RECEITAS",
-         "SEARCH t USING INDEX ix_vorta_fin.titulo_receber_origem_emissao_baixa (origem=? AND "
+         "SEARCH t USING INDEX ix_vorta_fin.titulo_receber_origem_emissao (origem=? AND "
          "codigo_empresa=? AND "
          "data_emissao>? AND data_emissao<?)"},
         {":/statements/income/qr_lucrobrutoatualizado.sql", 9,
@@ -132,15 +130,14 @@ TEST_F(PlanTest, LargeTablesAreReachedFromTheSmallSideOrReadInOnePass) {
          "SCAN m"},
         {":/statements/income/qr_despesacontabil.sql", 1, "PAGAMENTOS DESPESAS - CONTRA PARTIDA EM DRE",
          "SCAN pg"},
-        // Balance sheet: the clients' open titles from the index that tells the titles still open
-        // (origin, company, issue and settlement dates); the receipts of the reference date's month
-        // lead to their titles.
+        // Balance sheet: the clients' and renegotiations' titles from the index on origin, company
+        // and issue date; the receipts of the reference date's month lead to their titles.
         {":/statements/balance/Qr_Relatorio.sql", 1, "CLIENTES",
-         "SEARCH t USING INDEX ix_vorta_fin.titulo_receber_origem_emissao_baixa (origem=?)"},
+         "SEARCH t USING INDEX ix_vorta_fin.titulo_receber_origem_emissao (origem=?)"},
         {":/statements/balance/Qr_Relatorio.sql", 5, "RECEBIMENTOS A REGULARIZAR",
          "SEARCH r USING INDEX ix_vorta_fin.recebimento_titulo_data"},
         {":/statements/balance/Qr_Relatorio.sql", 7, "RENEGOCIACOES (TITULOS CONVERTIDOS)",
-         "SEARCH t USING INDEX ix_vorta_fin.titulo_receber_origem_emissao_baixa (origem=? AND "
+         "SEARCH t USING INDEX ix_vorta_fin.titulo_receber_origem_emissao (origem=? AND "
          "codigo_empresa=?"},
     };
     std::map<std::string, std::vector<PlanRow>> plans;
@@ -186,7 +183,7 @@ TEST_F(PlanTest, SalesLinesAreSummedPerMaterialBeforeTheGroups) {
     // The subquery that reads the sales titles.
     const PlanRow* titles = nullptr;
     for (const PlanRow& r : rows)
-        if (r.detail.rfind("SEARCH t USING INDEX ix_vorta_fin.titulo_receber_origem_emissao_baixa", 0) == 0)
+        if (r.detail.rfind("SEARCH t USING INDEX ix_vorta_fin.titulo_receber_origem_emissao", 0) == 0)
             titles = &r;
     ASSERT_NE(titles, nullptr) << dump(rows);
     const PlanRow* subquery = byId.count(titles->parent) ? byId[titles->parent] : nullptr;

@@ -140,8 +140,8 @@ select sum(x.receitas_vendas) receitas_vendas,
         select null, null, null, null, null, null,
                sum(r.desconto1 + r.desconto2), sum(r.acrescimo1 + r.acrescimo2),
                null, null, null, null, null, null, null, null
-          from vorta_fin.recebimento_titulo r -- the period's receipts lead; each finds its title by key
-          cross join vorta_fin.titulo_receber t
+          from vorta_fin.recebimento_titulo r
+          join vorta_fin.titulo_receber t on t.sequencial_titulo_receber = r.sequencial_titulo_receber
           join vorta_fin.especie_titulo et on et.sequencial_especie_titulo = t.sequencial_especie_titulo
           join vorta_fin.cliente c on c.codigo_cliente = t.codigo_cliente
           join vorta_fin.especie_cobranca es on es.id_especie_cobranca = t.id_especie_cobranca
@@ -151,8 +151,7 @@ select sum(x.receitas_vendas) receitas_vendas,
           join vorta_fin.tipo_baixa tb on tb.codigo_tipo_baixa = r.codigo_tipo_baixa
           join vorta_fin.movimento_bancario m on m.sequencial_movimento_bancario = r.sequencial_movimento_bancario
           join vorta_fin.conta_corrente cc on cc.sequencial_conta_corrente = m.sequencial_conta_corrente
-         where t.sequencial_titulo_receber = r.sequencial_titulo_receber
-           and nvl(ns.situacao, 'I') = 'I'
+         where nvl(ns.situacao, 'I') = 'I'
            and t.codigo_empresa = :codigo_empresa
            and t.origem in ('F', 'O', 'D', 'T')
            and r.data between :data_inicial and :data_final
