@@ -129,10 +129,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent)
     body()->addWidget(Panel1);
     setSearchKeyOwner(Panel1);
 
-    DataSource1 = new TQueryModel(Query, this);
-    DataSource1->setObjectName(QStringLiteral("DataSource1"));
-    DBGrid1 = createDBGrid(DataSource1);
-    body()->addWidget(DBGrid1, 1);
+    DBGrid1 = addResultGrid(DataSource1);
     bind(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
          [this](int column) { DBGrid1TitleClick(column); });
 }

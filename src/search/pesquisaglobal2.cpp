@@ -23,10 +23,7 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent)
     B_Pesquisa = searchButton();
     setSearchKeyOwner(Panel1);
 
-    DataSource1 = new TQueryModel(Query, this);
-    DataSource1->setObjectName(QStringLiteral("DataSource1"));
-    DBGrid1 = createDBGrid(DataSource1);
-    body()->addWidget(DBGrid1, 1);
+    DBGrid1 = addResultGrid(DataSource1);
     bind(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
          [this](int column) { DBGrid1TitleClick(column); });
 }

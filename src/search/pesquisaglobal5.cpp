@@ -32,10 +32,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
             [this](const QString& text) { B_Localiza->setEnabled(!text.isEmpty()); });
     setSearchKeyOwner(Word_Search);
 
-    DataSource1 = new TQueryModel(Query, this);
-    DataSource1->setObjectName(QStringLiteral("DataSource1"));
-    DBGrid1 = createDBGrid(DataSource1);
-    body()->addWidget(DBGrid1, 1);
+    DBGrid1 = addResultGrid(DataSource1);
     bind(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
          [this](int column) { DBGrid1TitleClick(column); });
 }

@@ -136,6 +136,14 @@ void SearchDialog::endModal(int result) {
         done(result);
 }
 
+QTableView* SearchDialog::addResultGrid(TQueryModel*& source) {
+    source = new TQueryModel(Query, this);
+    source->setObjectName(QStringLiteral("DataSource1"));
+    QTableView* grid = createDBGrid(source);
+    body()->addWidget(grid, 1);
+    return grid;
+}
+
 QTableView* SearchDialog::createDBGrid(TQueryModel* model) {
     auto* grid = new QTableView(this);
     grid->setObjectName(QStringLiteral("DBGrid1"));

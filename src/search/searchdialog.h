@@ -71,6 +71,9 @@ protected:
     // A read-only grid on `model` whose current row and the query's cursor follow each other; a
     // double click on a row clicks B_OK. After every opening the columns isHiddenField names are hidden.
     QTableView* createDBGrid(TQueryModel* model);
+    // The result grid of a search form: the model DataSource1 over Query (set into `source`) and its grid,
+    // added below the panels to take the remaining height.
+    QTableView* addResultGrid(TQueryModel*& source);
     virtual bool isHiddenField(const QString& /*fieldName*/) const { return false; }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
