@@ -160,6 +160,16 @@ void dumpStatement(QSqlDatabase& db, ctb::TQuery& query, const QString& dir) {
                       .toUtf8());
 }
 
+// The server routines keep answers while the database does not change (the stock walks, the unit
+// conversions). Any write makes them forget, as a posting by the ERP would: each timing below starts
+// from nothing kept, as the first run of a session does.
+void forgetKeptAnswers(QSqlDatabase& db) {
+    QSqlQuery write(db);
+    if (!write.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS scale_bench_writes (n INTEGER)")) ||
+        !write.exec(QStringLiteral("INSERT INTO scale_bench_writes VALUES (1)")))
+        throw ctb::Error(QStringLiteral("write to a temporary table failed"));
+}
+
 class AttachedModule {
 public:
     explicit AttachedModule(QSqlDatabase& db) {
@@ -193,6 +203,7 @@ void benchForm(QSqlDatabase& db, const BenchForm& bench, const ctb::statements::
         if (!statement)
             throw ctb::Error(QStringLiteral("%1 does not run without a window").arg(bench.formClass));
         statement->batchSetParameters(options);
+        forgetKeptAnswers(db);
         QElapsedTimer timer;
         timer.start();
         if (!statement->batchRun())
@@ -200,6 +211,7 @@ void benchForm(QSqlDatabase& db, const BenchForm& bench, const ctb::statements::
         std::printf("scale-bench: run=%s statements_seconds=%.3f\n", bench.name,
                     static_cast<double>(timer.nsecsElapsed()) / 1e9);
         for (ctb::TQuery* query : statement->batchQueries()) {
+            forgetKeptAnswers(db);
             const double cpu = cpuSeconds();
             timer.restart();
             query->close();
@@ -227,6 +239,7 @@ void benchForm(QSqlDatabase& db, const BenchForm& bench, const ctb::statements::
         std::unique_ptr<QWidget> form(ctb::host::createReportForm(QLatin1String(bench.formClass)));
         auto* statement = dynamic_cast<ctb::statements::BatchStatement*>(form.get());
         options.pdfFile = QStringLiteral("%1/%2.pdf").arg(outDir, QLatin1String(bench.name));
+        forgetKeptAnswers(db);
         const double cpu = cpuSeconds();
         QElapsedTimer timer;
         timer.start();

@@ -368,6 +368,33 @@ void fnValorRessarcimento(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 // ---- stock ---------------------------------------------------------------------------------------
 
+// A whole-number argument, the only kind a stock answer is kept for.
+std::optional<int64_t> wholeArgument(sqlite3_value* v) {
+    if (sqlite3_value_type(v) != SQLITE_INTEGER)
+        return std::nullopt;
+    return sqlite3_value_int64(v);
+}
+
+// The result of a stock routine: the answer kept for `key` when there is one, else what `read` gives
+// (kept when there is a key). `read` returns nullopt after setting the function's error.
+template <typename Read>
+void resultOfStock(sqlite3_context* ctx, const std::optional<StockKey>& key, Read read) {
+    sqlite3* db = sqlite3_context_db_handle(ctx);
+    StockMemo& memo = sessionOf(ctx).stock;
+    if (key) {
+        if (const HeldValue* kept = memo.find(db, *key)) {
+            kept->result(ctx);
+            return;
+        }
+    }
+    const std::optional<HeldValue> answer = read();
+    if (!answer)
+        return;
+    if (key)
+        memo.keep(db, *key, *answer);
+    answer->result(ctx);
+}
+
 void fnEstoqueAtualAlmoxarifado(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (resultNullOnNullArgument(ctx, 3, argv))
         return;
@@ -375,35 +402,48 @@ void fnEstoqueAtualAlmoxarifado(sqlite3_context* ctx, int, sqlite3_value** argv)
     if (!date)
         return;
     const double end = dayEnd(*date);
-    resultOfQuery(
-        ctx,
-        "SELECT total(CASE tipo WHEN 'E' THEN peso ELSE -peso END) FROM \"vorta_mat.movimento_estoque\""
-        " WHERE codigo_material = ?1 AND codigo_almoxarifado = ?2 AND data < ?3",
-        [&](sqlite3_stmt* st) {
-            sqlite3_bind_value(st, 1, argv[0]);
-            sqlite3_bind_value(st, 2, argv[1]);
-            sqlite3_bind_double(st, 3, end);
-        });
+    const auto material = wholeArgument(argv[0]);
+    const auto warehouse = wholeArgument(argv[1]);
+    std::optional<StockKey> key;
+    if (material && warehouse)
+        key = StockKey{StockKey::WarehouseWeight, *material, *warehouse, 0, end};
+    resultOfStock(ctx, key, [&]() -> std::optional<HeldValue> {
+        Statement st(
+            ctx,
+            "SELECT total(CASE tipo WHEN 'E' THEN peso ELSE -peso END) FROM \"vorta_mat.movimento_estoque\""
+            " WHERE codigo_material = ?1 AND codigo_almoxarifado = ?2 AND data < ?3");
+        if (!st.ok()) {
+            resultError(ctx, st.error());
+            return std::nullopt;
+        }
+        sqlite3_bind_value(st.get(), 1, argv[0]);
+        sqlite3_bind_value(st.get(), 2, argv[1]);
+        sqlite3_bind_double(st.get(), 3, end);
+        if (st.step() != SQLITE_ROW) {
+            resultError(ctx, st.error());
+            return std::nullopt;
+        }
+        HeldValue total; // total() is always a real number
+        total.type = SQLITE_FLOAT;
+        total.d = normalizeDecimal(sqlite3_column_double(st.get(), 0));
+        return total;
+    });
 }
 
 // Perpetual weighted average cost per stock unit over the company's warehouses: each entry adds its
 // weight and cost, each exit takes weight out at the average of the moment.
-void fnCustoMedio(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (resultNullOnNullArgument(ctx, 3, argv))
-        return;
-    const auto date = dateArgument(ctx, argv[1]);
-    if (!date)
-        return;
+std::optional<HeldValue> readAverageCost(sqlite3_context* ctx, sqlite3_value* material,
+                                         sqlite3_value* company, double end) {
     Statement st(ctx, "SELECT tipo, peso, valor FROM \"vorta_mat.movimento_estoque\""
                       " WHERE codigo_material = ?1 AND codigo_empresa = ?2 AND data < ?3"
                       " ORDER BY data, id_movimento_estoque");
     if (!st.ok()) {
         resultError(ctx, st.error());
-        return;
+        return std::nullopt;
     }
-    sqlite3_bind_value(st.get(), 1, argv[0]);
-    sqlite3_bind_value(st.get(), 2, argv[2]);
-    sqlite3_bind_double(st.get(), 3, dayEnd(*date));
+    sqlite3_bind_value(st.get(), 1, material);
+    sqlite3_bind_value(st.get(), 2, company);
+    sqlite3_bind_double(st.get(), 3, end);
     double weight = 0, value = 0;
     std::optional<double> average;
     int rc;
@@ -428,12 +468,29 @@ void fnCustoMedio(sqlite3_context* ctx, int, sqlite3_value** argv) {
     }
     if (rc != SQLITE_DONE) {
         resultError(ctx, st.error());
-        return;
+        return std::nullopt;
     }
-    if (average)
-        sqlite3_result_double(ctx, normalizeDecimal(*average));
-    else
-        sqlite3_result_null(ctx);
+    HeldValue cost; // NULL while nothing ever came in
+    if (average) {
+        cost.type = SQLITE_FLOAT;
+        cost.d = normalizeDecimal(*average);
+    }
+    return cost;
+}
+
+void fnCustoMedio(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (resultNullOnNullArgument(ctx, 3, argv))
+        return;
+    const auto date = dateArgument(ctx, argv[1]);
+    if (!date)
+        return;
+    const double end = dayEnd(*date);
+    const auto material = wholeArgument(argv[0]);
+    const auto company = wholeArgument(argv[2]);
+    std::optional<StockKey> key;
+    if (material && company)
+        key = StockKey{StockKey::AverageCost, *material, 0, *company, end};
+    resultOfStock(ctx, key, [&] { return readAverageCost(ctx, argv[0], argv[2], end); });
 }
 
 // The quantity in the material's stock unit: as it is when no unit is given or the unit is the
@@ -511,8 +568,9 @@ void fnQuantidadeConvertida(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const int64_t material = sqlite3_value_int64(argv[0]);
     const std::string_view unit(reinterpret_cast<const char*>(sqlite3_value_text(argv[2])),
                                 static_cast<size_t>(sqlite3_value_bytes(argv[2])));
-    const ConversionMemo::Found* found = memo.find(sqlite3_context_db_handle(ctx), material, unit);
-    ConversionMemo::Found looked;
+    const ConversionFound* found =
+        memo.find(sqlite3_context_db_handle(ctx), ConversionKeyView{material, unit});
+    ConversionFound looked;
     if (!found) {
         Statement st(ctx, kConversionLookupSql);
         if (!st.ok()) {
@@ -536,7 +594,7 @@ void fnQuantidadeConvertida(sqlite3_context* ctx, int, sqlite3_value** argv) {
             });
             return;
         }
-        memo.keep(sqlite3_context_db_handle(ctx), material, unit, looked);
+        memo.keep(sqlite3_context_db_handle(ctx), ConversionKey{material, std::string(unit)}, looked);
         found = &looked;
     }
     if (found->stockUnit)

@@ -48,6 +48,26 @@ void HeldValue::bind(sqlite3_stmt* st, int index) const {
     }
 }
 
+void HeldValue::result(sqlite3_context* ctx) const {
+    switch (type) {
+    case SQLITE_INTEGER:
+        sqlite3_result_int64(ctx, i);
+        break;
+    case SQLITE_FLOAT:
+        sqlite3_result_double(ctx, d);
+        break;
+    case SQLITE_TEXT:
+        sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+        break;
+    case SQLITE_BLOB:
+        sqlite3_result_blob(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+        break;
+    default:
+        sqlite3_result_null(ctx);
+        break;
+    }
+}
+
 double dayStart(double jd) {
     return std::floor(jd - 0.5 + 1e-9) + 0.5;
 }
@@ -126,7 +146,13 @@ bool StatementCache::give(const char* sql, sqlite3_stmt* st) noexcept {
     return true;
 }
 
-ConversionMemo::Stamp ConversionMemo::stampOf(sqlite3* db) noexcept {
+bool KeptAnswersStamp::reading(sqlite3* db) noexcept {
+    // The data versions are current only while the connection reads the database: a call from a
+    // statement that reads no table finds them as the last read left them.
+    return sqlite3_get_autocommit(db) && sqlite3_txn_state(db, "main") == SQLITE_TXN_READ;
+}
+
+KeptAnswersStamp::Stamp KeptAnswersStamp::of(sqlite3* db) noexcept {
     Stamp stamp;
     // A schema whose file is not open (no temporary table yet) reports an error and keeps 0.
     sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &stamp.mainVersion);
@@ -135,37 +161,20 @@ ConversionMemo::Stamp ConversionMemo::stampOf(sqlite3* db) noexcept {
     return stamp;
 }
 
-const ConversionMemo::Found* ConversionMemo::find(sqlite3* db, int64_t material,
-                                                  std::string_view unit) noexcept {
-    // The data versions are current only while the connection reads the database: a call from a
-    // statement that reads no table finds them as the last read left them.
-    if (!sqlite3_get_autocommit(db) || sqlite3_txn_state(db, "main") != SQLITE_TXN_READ) {
-        entries_.clear();
+bool KeptAnswersStamp::current(sqlite3* db) noexcept {
+    if (!reading(db)) {
         stamp_ = Stamp{};
-        return nullptr;
+        return false;
     }
-    const Stamp now = stampOf(db);
-    if (!(now == stamp_)) {
-        entries_.clear();
-        stamp_ = now;
-        return nullptr;
-    }
-    const auto it = entries_.find(KeyView{material, unit});
-    return it == entries_.end() ? nullptr : &it->second;
+    const Stamp now = of(db);
+    if (now == stamp_)
+        return true;
+    stamp_ = now;
+    return false;
 }
 
-bool ConversionMemo::keep(sqlite3* db, int64_t material, std::string_view unit, Found found) noexcept {
-    if (!sqlite3_get_autocommit(db) || sqlite3_txn_state(db, "main") != SQLITE_TXN_READ ||
-        !(stampOf(db) == stamp_))
-        return false;
-    try {
-        if (entries_.size() >= kMaxEntries)
-            entries_.clear();
-        entries_.insert_or_assign(Key{material, std::string(unit)}, std::move(found));
-        return true;
-    } catch (...) {
-        return false;
-    }
+bool KeptAnswersStamp::keeps(sqlite3* db) const noexcept {
+    return reading(db) && of(db) == stamp_;
 }
 
 void StatementCache::finalizeAll() noexcept {

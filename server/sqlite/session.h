@@ -3,8 +3,10 @@
 
 #include "sqlite_api.h"
 
+#include <compare>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <map>
 #include <new>
 #include <optional>
@@ -24,6 +26,7 @@ struct HeldValue {
 
     static HeldValue of(sqlite3_value* v);
     void bind(sqlite3_stmt* st, int index) const;
+    void result(sqlite3_context* ctx) const;
 };
 
 // The statements the server routines run on every call, prepared once per connection and kept reset
@@ -54,25 +57,18 @@ private:
     std::vector<Entry> entries_;
 };
 
-// What the unit conversion routine found per material and entry unit: whether the unit is the
-// material's stock unit, else the unit's factor (NULL when there is none). The tables it reads are
-// the same for every item of a statement, so the lookups are kept, but only for calls from a statement
-// that reads the database outside a transaction the client opened (whose writes a rollback could
-// take back), and only while the database's contents are unchanged: the data version of the main and
-// temp databases (any commit, this connection's or another's, as seen when the read began) and this
-// connection's count of changed rows stay the same.
-class ConversionMemo {
+// When answers a routine read from the database may be kept for the calls that follow: only for calls
+// from a statement that reads the database outside a transaction the client opened (whose writes a
+// rollback could take back), and only while the database's contents are unchanged: the data version
+// of the main and temp databases (any commit, this connection's or another's, as seen when the read
+// began) and this connection's count of changed rows stay the same.
+class KeptAnswersStamp {
 public:
-    struct Found {
-        bool stockUnit = false;
-        HeldValue factor; // SQLITE_NULL when the unit has no factor
-    };
-    // The lookup of a material and unit when it is still valid; nullptr otherwise. Forgets every
-    // lookup once the database has changed or a transaction is open.
-    const Found* find(sqlite3* db, int64_t material, std::string_view unit) noexcept;
-    // Keeps a lookup just made on the database as find saw it. False when it is not kept (inside a
-    // transaction, or no memory).
-    bool keep(sqlite3* db, int64_t material, std::string_view unit, Found found) noexcept;
+    // True when what was kept under this stamp may be used now. False when it may not: the stamp then
+    // moves to the database as it is now, and the caller forgets everything it kept.
+    bool current(sqlite3* db) noexcept;
+    // True when an answer read now may be kept under this stamp.
+    bool keeps(sqlite3* db) const noexcept;
 
 private:
     struct Stamp {
@@ -81,28 +77,81 @@ private:
         sqlite3_int64 changes = -1;
         bool operator==(const Stamp&) const = default;
     };
-    static Stamp stampOf(sqlite3* db) noexcept;
+    static bool reading(sqlite3* db) noexcept;
+    static Stamp of(sqlite3* db) noexcept;
 
-    struct Key {
-        int64_t material;
-        std::string unit;
-    };
-    struct KeyView {
-        int64_t material;
-        std::string_view unit;
-    };
-    struct KeyLess {
-        using is_transparent = void;
-        template <typename A, typename B> bool operator()(const A& a, const B& b) const noexcept {
-            return a.material != b.material ? a.material < b.material
-                                            : std::string_view(a.unit) < std::string_view(b.unit);
-        }
-    };
-
-    static constexpr size_t kMaxEntries = 4096; // materials times units a statement meets
     Stamp stamp_;
-    std::map<Key, Found, KeyLess> entries_;
 };
+
+// A routine's answers by their arguments, kept as KeptAnswersStamp allows, at most `Max` of them (the
+// lot is forgotten when a statement meets more).
+template <typename Key, typename Value, size_t Max, typename Less = std::less<>> class KeptAnswers {
+public:
+    // The answer for `key` when one is kept and still valid; nullptr otherwise.
+    template <typename K> const Value* find(sqlite3* db, const K& key) noexcept {
+        if (!stamp_.current(db)) {
+            entries_.clear();
+            return nullptr;
+        }
+        const auto it = entries_.find(key);
+        return it == entries_.end() ? nullptr : &it->second;
+    }
+    // Keeps an answer just read from the database as find saw it. False when it is not kept (inside a
+    // transaction, the database changed meanwhile, or no memory).
+    bool keep(sqlite3* db, Key key, Value value) noexcept {
+        if (!stamp_.keeps(db))
+            return false;
+        try {
+            if (entries_.size() >= Max)
+                entries_.clear();
+            entries_.insert_or_assign(std::move(key), std::move(value));
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
+
+private:
+    KeptAnswersStamp stamp_;
+    std::map<Key, Value, Less> entries_;
+};
+
+// What the unit conversion routine found per material and entry unit: whether the unit is the
+// material's stock unit, else the unit's factor (NULL when there is none). The tables it reads are
+// the same for every item of a statement, so the lookups are kept.
+struct ConversionFound {
+    bool stockUnit = false;
+    HeldValue factor; // SQLITE_NULL when the unit has no factor
+};
+struct ConversionKey {
+    int64_t material;
+    std::string unit;
+};
+struct ConversionKeyView {
+    int64_t material;
+    std::string_view unit;
+};
+struct ConversionKeyLess {
+    using is_transparent = void;
+    template <typename A, typename B> bool operator()(const A& a, const B& b) const noexcept {
+        return a.material != b.material ? a.material < b.material
+                                        : std::string_view(a.unit) < std::string_view(b.unit);
+    }
+};
+using ConversionMemo = KeptAnswers<ConversionKey, ConversionFound, 4096, ConversionKeyLess>;
+
+// The stock routines' answers: a statement asks for the same material, place and day more than once
+// (the weight of a warehouse for its weight and its value, the company's average cost for each of
+// its warehouses), and each answer walks the material's movements up to the day.
+struct StockKey {
+    enum Routine { WarehouseWeight, AverageCost, WarehouseQuantity } routine;
+    int64_t material;
+    int64_t warehouse; // 0 for the average cost, which is the company's
+    int64_t company;   // 0 for the warehouse weight, which counts every company's movements
+    double dayEnd;
+    auto operator<=>(const StockKey&) const = default;
+};
+using StockMemo = KeptAnswers<StockKey, HeldValue, 16384>;
 
 // The session of one connection: what Oracle keeps in package variables and session settings.
 struct Session {
@@ -115,6 +164,7 @@ struct Session {
     std::vector<std::vector<HeldValue>> pendingInconsistencies; // staged by a failing posting
     mutable StatementCache statements;  // not session state: the routines' prepared queries
     mutable ConversionMemo conversions; // nor this: the unit conversion routine's lookups
+    mutable StockMemo stock;            // nor this: the stock routines' answers
 };
 
 // Subtype that marks a value produced as an Oracle DATE (sysdate, to_date, trunc(date), ...).

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstring>
 #include <new>
+#include <optional>
 
 namespace vorta::server {
 
@@ -24,7 +25,7 @@ struct StockTable {
 struct StockCursor {
     sqlite3_vtab_cursor base;
     std::array<sqlite3_value*, kArgCount> args{};
-    sqlite3_value* quantity = nullptr;
+    std::optional<double> quantity; // unknown when an argument is NULL
     bool eof = true;
 
     void clear() {
@@ -32,8 +33,7 @@ struct StockCursor {
             sqlite3_value_free(a);
             a = nullptr;
         }
-        sqlite3_value_free(quantity);
-        quantity = nullptr;
+        quantity.reset();
     }
 };
 
@@ -129,6 +129,19 @@ int xFilter(sqlite3_vtab_cursor* cur, int, const char*, int argc, sqlite3_value*
         cur->pVtab->zErrMsg = sqlite3_mprintf("%s", dateError.c_str());
         return SQLITE_ERROR;
     }
+    // A statement asks for the same warehouse, material and day more than once: the answer is kept.
+    std::optional<StockKey> key;
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_type(argv[1]) == SQLITE_INTEGER &&
+        sqlite3_value_type(argv[2]) == SQLITE_INTEGER)
+        key = StockKey{StockKey::WarehouseQuantity, sqlite3_value_int64(argv[2]),
+                       sqlite3_value_int64(argv[1]), sqlite3_value_int64(argv[0]), dayEnd(*date)};
+    StockMemo& memo = t->session->stock;
+    if (key) {
+        if (const HeldValue* kept = memo.find(t->db, *key)) {
+            c->quantity = kept->d;
+            return SQLITE_OK;
+        }
+    }
     Statement st(
         t->db,
         "SELECT total(CASE tipo WHEN 'E' THEN quantidade ELSE -quantidade END)"
@@ -149,8 +162,14 @@ int xFilter(sqlite3_vtab_cursor* cur, int, const char*, int argc, sqlite3_value*
         cur->pVtab->zErrMsg = sqlite3_mprintf("%s", st.error().c_str());
         return SQLITE_ERROR;
     }
-    c->quantity = sqlite3_value_dup(sqlite3_column_value(st.get(), 0));
-    return c->quantity ? SQLITE_OK : SQLITE_NOMEM;
+    c->quantity = sqlite3_column_double(st.get(), 0); // total() is always a real number
+    if (key) {
+        HeldValue answer;
+        answer.type = SQLITE_FLOAT;
+        answer.d = *c->quantity;
+        memo.keep(t->db, *key, answer);
+    }
+    return SQLITE_OK;
 }
 
 int xNext(sqlite3_vtab_cursor* cur) {
@@ -164,15 +183,17 @@ int xEof(sqlite3_vtab_cursor* cur) {
 
 int xColumn(sqlite3_vtab_cursor* cur, sqlite3_context* ctx, int col) {
     auto* c = reinterpret_cast<StockCursor*>(cur);
-    sqlite3_value* v = col == kColQuantidade ? c->quantity : c->args[static_cast<size_t>(col - 1)];
-    if (v) {
-        if (col == kColQuantidade)
-            sqlite3_result_double(ctx, sqlite3_value_double(v));
+    if (col == kColQuantidade) {
+        if (c->quantity)
+            sqlite3_result_double(ctx, *c->quantity);
         else
-            sqlite3_result_value(ctx, v);
-    } else {
-        sqlite3_result_null(ctx);
+            sqlite3_result_null(ctx);
+        return SQLITE_OK;
     }
+    if (sqlite3_value* v = c->args[static_cast<size_t>(col - 1)])
+        sqlite3_result_value(ctx, v);
+    else
+        sqlite3_result_null(ctx);
     return SQLITE_OK;
 }
 

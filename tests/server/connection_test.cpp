@@ -260,6 +260,86 @@ TEST(ConnectionTest, KeptUnitConversionsMultiplyAsTheQueryDoes) {
                 << k.args << " round " << round;
 }
 
+// The stock routines keep their answers for the statements that read the database, as the unit
+// conversion does: a statement that asks twice for a warehouse's weight (its weight and its value)
+// and once per warehouse for the company's average cost walks the movements once per question, and
+// again only when the movements may have changed. Material 7 of company 1: warehouse 4 took 100 kg
+// (10 units) for 1000.00 and gave 20 kg (2 units) out; warehouse 8 took 50 kg (5 units) for 600.00.
+TEST(ConnectionTest, KeptStockAnswersFollowTheMovements) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath(QStringLiteral("vorta.db")).toStdString();
+    Connection c(path);
+    Connection other(path, false);
+    c.exec(R"(
+        INSERT INTO "vorta_mat.material" (codigo_material, unidade_estoque) VALUES (7, 'KG');
+        INSERT INTO "vorta_mat.almoxarifado" (codigo_almoxarifado, codigo_empresa, nome) VALUES (4, 1, 'CD'), (8, 1, 'LOJA');
+        INSERT INTO "vorta_mat.movimento_estoque"
+            (codigo_empresa, codigo_almoxarifado, codigo_material, data, tipo, quantidade, peso, valor)
+            VALUES (1, 4, 7, julianday('2026-01-02'), 'E', 10, 100, 1000),
+                   (1, 8, 7, julianday('2026-01-05'), 'E', 5, 50, 600),
+                   (1, 4, 7, julianday('2026-01-10'), 'S', 2, 20, 0);
+    )");
+    // Per warehouse: weight, weight times average cost, units.
+    const auto statement = [](const char* isoDate) {
+        const std::string day = std::string("julianday('") + isoDate + "')";
+        return "SELECT group_concat(line, ' ') FROM (SELECT al.codigo_almoxarifado || ':' || "
+               "\"vorta_mat.estoque_atual_almoxarifado\"(7, al.codigo_almoxarifado, " +
+               day +
+               ") || '/' || "
+               "round(\"vorta_mat.estoque_atual_almoxarifado\"(7, al.codigo_almoxarifado, " +
+               day +
+               ") * "
+               "\"vorta_mat.custo_medio\"(7, " +
+               day +
+               ", al.codigo_empresa), 2) || '/' || "
+               "(SELECT s.quantidade FROM \"vorta_mat.pkg_saldo_estoque.ppl_saldo_estoque_atual\"("
+               "al.codigo_empresa, al.codigo_almoxarifado, 7, " +
+               day +
+               ") s) line "
+               "FROM \"vorta_mat.almoxarifado\" al ORDER BY al.codigo_almoxarifado)";
+    };
+    // How often the routines walked the movements.
+    const auto walks = [&c] {
+        int runs = 0;
+        for (sqlite3_stmt* st : statementsWith(c.handle(), "movimento_estoque"))
+            runs += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_RUN, 0);
+        return runs;
+    };
+    // The average cost is 1600 / 150 kg after both entries (the exit leaves it as it is).
+    const char* const asBefore = "4:80.0/853.33/8.0 8:50.0/533.33/5.0";
+    const struct {
+        const char* step;
+        const Connection* by;
+        const char* sql;
+        const char* day;
+        const char* result;
+        int walks; // 2 weights, 1 average cost, 2 unit counts when nothing is kept; 8 questions in all
+    } steps[] = {
+        {"first statement", nullptr, "", "2026-12-31", asBefore, 5},
+        {"kept answers", nullptr, "", "2026-12-31", asBefore, 0},
+        {"another day", nullptr, "", "2026-01-03", "4:100.0/1000.0/10.0 8:0.0/0.0/0.0", 5},
+        {"own write", &c,
+         R"(INSERT INTO "vorta_mat.movimento_estoque" (codigo_empresa, codigo_almoxarifado, codigo_material, data, tipo, quantidade, peso, valor)
+                VALUES (1, 8, 7, julianday('2026-02-01'), 'E', 5, 50, 900))",
+         "2026-12-31", "4:80.0/1016.3/8.0 8:100.0/1270.37/10.0", 5},
+        {"other connection's commit", &other,
+         R"(DELETE FROM "vorta_mat.movimento_estoque" WHERE data = julianday('2026-02-01'))", "2026-12-31",
+         asBefore, 5},
+        {"inside a transaction", &c,
+         R"(BEGIN; UPDATE "vorta_mat.movimento_estoque" SET peso = 40 WHERE tipo = 'S')", "2026-12-31",
+         "4:60.0/640.0/8.0 8:50.0/533.33/5.0", 8},
+        {"taken back", &c, "ROLLBACK", "2026-12-31", asBefore, 5},
+    };
+    for (const auto& k : steps) {
+        if (k.by)
+            k.by->exec(k.sql);
+        const int before = walks();
+        EXPECT_EQ(c.text(statement(k.day)), k.result) << k.step;
+        EXPECT_EQ(walks() - before, k.walks) << k.step;
+    }
+}
+
 TEST(ConnectionTest, LargeDatabaseSettingsUnlessTheHostChoseItsOwn) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
