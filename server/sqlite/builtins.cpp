@@ -102,6 +102,23 @@ void fnDecode(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         sqlite3_result_null(ctx);
 }
 
+// ctb_decode_pick(x, s1, ..., sn): the position of the first search value that x matches as decode
+// compares them, NULL when none does. The SQL translator writes decode as a CASE over it, so that only
+// the chosen result is evaluated, as Oracle does.
+void fnDecodePick(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (argc < 2) {
+        resultError(ctx, "ORA-00938: not enough arguments for function");
+        return;
+    }
+    for (int i = 1; i < argc; ++i) {
+        if (decodeMatches(argv[0], argv[i])) {
+            sqlite3_result_int(ctx, i);
+            return;
+        }
+    }
+    sqlite3_result_null(ctx);
+}
+
 void fnToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (resultNullOnNullArgument(ctx, argc, argv))
         return;
@@ -648,6 +665,7 @@ int registerBuiltins(sqlite3* db, Session* session) {
     const Scalar scalars[] = {
         {"nvl", 2, guarded<fnNvl>, true},
         {"decode", -1, guarded<fnDecode>, true},
+        {"ctb_decode_pick", -1, guarded<fnDecodePick>, true},
         {"to_char", 1, guarded<fnToChar>, false},
         {"to_char", 2, guarded<fnToChar>, false},
         {"to_number", 1, guarded<fnToNumber>, false},

@@ -582,6 +582,108 @@ Tokens rewriteConcatenation(const Tokens& tokens) {
 }
 
 // ---------------------------------------------------------------------------------------------------
+// DECODE evaluates only the result it returns. The server's decode function would get every argument
+// evaluated: a result that cannot be computed on the rows where it is not chosen (a division by a value
+// the search value rules out) would fail the statement, and a routine in it would run for nothing. So
+//   decode(x, s1, r1, ..., sn, rn [, d])
+// becomes
+//   CASE ctb_decode_pick(x, s1, ..., sn) WHEN 1 THEN r1 ... WHEN n THEN rn [ELSE d] END
+// where the server's ctb_decode_pick compares as decode does and gives the position of the first search
+// value that x matches (NULL when none does); x and each search value are evaluated once.
+// One pass from left to right, writing to a new list: a call's arguments are written as they come (calls
+// inside them already rewritten) and put in their new order at the call's ")". A call with fewer than
+// three arguments is left to the decode function, which refuses it.
+
+const char* const kDecodePickFunction = "ctb_decode_pick";
+
+Tokens lazyDecode(const Tokens& tokens) {
+    struct Call {
+        qsizetype start;               // where "decode" was written
+        qsizetype firstArgument;       // where its first argument starts
+        int depth;                     // parenthesis depth inside its "("
+        std::vector<qsizetype> commas; // where its own commas were written
+    };
+    const auto word = [](const char* text) { return SqlToken{SqlToken::Word, QLatin1String(text)}; };
+    const SqlToken space{SqlToken::Space, QStringLiteral(" ")};
+    Tokens out;
+    out.reserve(tokens.size());
+    std::vector<Call> calls;
+    int depth = 0;
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const SqlToken& t = tokens[i];
+        if (isWord(t, "decode")) {
+            const qsizetype before = previousSignificant(out, out.size());
+            const qsizetype open = nextSignificant(tokens, i + 1);
+            if ((before < 0 || !isSymbol(out[before], ".")) && open >= 0 && isSymbol(tokens[open], "(")) {
+                calls.push_back({out.size(), 0, ++depth, {}});
+                for (qsizetype k = i; k <= open; ++k)
+                    out.push_back(tokens[k]);
+                calls.back().firstArgument = out.size();
+                i = open;
+                continue;
+            }
+        }
+        if (isSymbol(t, "(")) {
+            ++depth;
+        } else if (isSymbol(t, ",") && !calls.empty() && calls.back().depth == depth) {
+            calls.back().commas.push_back(out.size());
+        } else if (isSymbol(t, ")")) {
+            if (!calls.empty() && calls.back().depth == depth) {
+                const Call call = calls.back();
+                calls.pop_back();
+                --depth;
+                if (call.commas.size() < 2) { // fewer than three arguments
+                    out.push_back(t);
+                    continue;
+                }
+                std::vector<Tokens> arguments;
+                qsizetype from = call.firstArgument;
+                for (const qsizetype comma : call.commas) {
+                    arguments.push_back(trimmed(out.mid(from, comma - from)));
+                    from = comma + 1;
+                }
+                arguments.push_back(trimmed(out.mid(from)));
+                out.resize(call.start);
+                out.push_back(word("CASE"));
+                out.push_back(space);
+                out.push_back(word(kDecodePickFunction));
+                out.push_back({SqlToken::Symbol, QStringLiteral("(")});
+                out += arguments[0];
+                for (std::size_t a = 1; a + 1 < arguments.size(); a += 2) {
+                    out.push_back({SqlToken::Symbol, QStringLiteral(",")});
+                    out.push_back(space);
+                    out += arguments[a];
+                }
+                out.push_back({SqlToken::Symbol, QStringLiteral(")")});
+                std::size_t a = 1;
+                for (int position = 1; a + 1 < arguments.size(); a += 2, ++position) {
+                    out.push_back(space);
+                    out.push_back(word("WHEN"));
+                    out.push_back(space);
+                    out.push_back({SqlToken::Number, QString::number(position)});
+                    out.push_back(space);
+                    out.push_back(word("THEN"));
+                    out.push_back(space);
+                    out += arguments[a + 1];
+                }
+                if (a < arguments.size()) { // the default
+                    out.push_back(space);
+                    out.push_back(word("ELSE"));
+                    out.push_back(space);
+                    out += arguments[a];
+                }
+                out.push_back(space);
+                out.push_back(word("END"));
+                continue;
+            }
+            --depth;
+        }
+        out.push_back(t);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------------
 // Oracle's (+) outer join has no counterpart; the statements are written with ANSI joins.
 
 void refuseOracleOuterJoins(const Tokens& tokens) {
@@ -714,7 +816,7 @@ Tokens explicitNullOrdering(const Tokens& tokens) {
 
 Tokens oracleMeaning(const Tokens& tokens) {
     refuseOracleOuterJoins(tokens);
-    return explicitNullOrdering(checkDivisors(rewriteConcatenation(tokens)));
+    return explicitNullOrdering(checkDivisors(lazyDecode(rewriteConcatenation(tokens))));
 }
 
 class StatementWriter {

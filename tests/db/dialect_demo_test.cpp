@@ -113,6 +113,39 @@ TEST_F(DemoDialect, DivisionByZeroReachesTheServersErrorMessage) {
               QStringLiteral("Divisão por zero no cálculo do relatório: verifique os valores do período."));
 }
 
+// decode evaluates the result it returns and no other: a division the search value rules out does not
+// fail the statement; the chosen one still does.
+TEST_F(DemoDialect, DecodeEvaluatesOnlyTheResultItReturns) {
+    const struct {
+        const char* expression;
+        const char* result; // nullptr: the server's division error
+    } cases[] = {
+        {"decode(0, 0, 'zero', 1 / 0)", "zero"},
+        {"decode(1, 0, 1 / 0, 'other')", "other"},
+        {"decode(0, 0, 1 / 0, 'other')", nullptr},
+        {"decode(null, 1, 1 / 0, null, 'null matches null', 1 / 0)", "null matches null"},
+        {"decode('1', 1, 'number as text', 1 / 0)", "number as text"},
+        {"decode(3, 1, 1 / 0, 2, 1 / 0)", ""},
+        {"decode(decode(2, 1, 'a', 2, 'b'), 'b', decode(3, 3, 'inner'), 1 / 0)", "inner"},
+    };
+    for (const auto& c : cases) {
+        TQuery q;
+        q.setSqlText(QStringLiteral("select %1 x from dual").arg(QLatin1String(c.expression)));
+        QString error;
+        try {
+            q.open();
+        } catch (const Error& e) {
+            error = e.message();
+        }
+        if (c.result == nullptr) {
+            EXPECT_EQ(error, QStringLiteral("ORA-01476: divisor is equal to zero")) << c.expression;
+            continue;
+        }
+        ASSERT_EQ(error, QString()) << c.expression;
+        EXPECT_EQ(q.fieldByName(QStringLiteral("X")).asString(), QString::fromUtf8(c.result)) << c.expression;
+    }
+}
+
 TEST_F(DemoDialect, FieldNamesAreTheServersUpperCaseNames) {
     TQuery q;
     q.setSqlText(QStringLiteral("select codigo_empresa, razao_social descricao, razao_social \"Razao\"\n"

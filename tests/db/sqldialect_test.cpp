@@ -109,9 +109,23 @@ const Case kCases[] = {
      {"select a from sys.dual, vorta_finx.t, myvorta.u"},
      {}},
     {"Oracle built-ins stay calls",
-     "select nvl(a,0) + decode(b,null,1,2), to_char(codigo_empresa,'00'), to_number(i.complemento) from dual",
-     {"select nvl(a,0) + decode(b,null,1,2), to_char(codigo_empresa,'00'), to_number(i.complemento) from "
-      "dual"},
+     "select nvl(a,0), to_char(codigo_empresa,'00'), to_number(i.complemento) from dual",
+     {"select nvl(a,0), to_char(codigo_empresa,'00'), to_number(i.complemento) from dual"},
+     {}},
+    {"decode becomes a CASE that evaluates only the result it returns",
+     "select nvl(a,0) + decode(b,null,1,2), decode(x, 1, y / z, 2, 'two') from dual",
+     {"select nvl(a,0) + CASE ctb_decode_pick(b, null) WHEN 1 THEN 1 ELSE 2 END, CASE ctb_decode_pick(x, 1, "
+      "2) "
+      "WHEN 1 THEN y * 1.0 / ctb_divisor(z) WHEN 2 THEN 'two' END from dual"},
+     {}},
+    {"decode inside decode, and a comment ending an argument",
+     "select decode(decode(a, 1, 'x'), 'x', decode(b, 2, c, d), -- not x\n e) from dual",
+     {"select CASE ctb_decode_pick(CASE ctb_decode_pick(a, 1) WHEN 1 THEN 'x' END, 'x') WHEN 1 THEN CASE "
+      "ctb_decode_pick(b, 2) WHEN 1 THEN c ELSE d END ELSE e END from dual"},
+     {}},
+    {"a decode of fewer than three arguments, or of a package, stays a call",
+     "select decode(a, 1), pkg.decode(a, 1, 2), decode from dual",
+     {"select decode(a, 1), pkg.decode(a, 1, 2), decode from dual"},
      {}},
     {"concatenation chain takes null as empty text",
      "select '('||to_char(codigo_empresa,'00')||') '||razao_social from vorta_fis.empresa",
@@ -200,7 +214,7 @@ const Case kCases[] = {
      {"d"}},
     {"every occurrence of a name is one numbered parameter",
      "where cc.codigo_empresa = decode(:codigo_empresa,0,cc.codigo_empresa,:CODIGO_EMPRESA)",
-     {"where cc.codigo_empresa = decode(:p1,0,cc.codigo_empresa,:p1)"},
+     {"where cc.codigo_empresa = CASE ctb_decode_pick(:p1, 0) WHEN 1 THEN cc.codigo_empresa ELSE :p1 END"},
      {"codigo_empresa"}},
     {"insert and update name tables",
      "insert into vorta.vorta_session (name, c_value, n_value) values (:n, :v, 1)",
@@ -245,7 +259,8 @@ const Case kCases[] = {
     {"null ordering of calls with commas and of a window frame",
      "select sum(v) over (partition by k order by nvl(a, 0), decode(b, 1, 'x', 'y') desc rows between "
      "unbounded preceding and current row) s from t",
-     {"select sum(v) over (partition by k order by nvl(a, 0) NULLS LAST, decode(b, 1, 'x', 'y') desc NULLS "
+     {"select sum(v) over (partition by k order by nvl(a, 0) NULLS LAST, CASE ctb_decode_pick(b, 1) WHEN 1 "
+      "THEN 'x' ELSE 'y' END desc NULLS "
       "FIRST rows between unbounded preceding and current row) s from t"},
      {}},
     {"null ordering in a subquery and after a union",
