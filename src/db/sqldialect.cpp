@@ -714,11 +714,21 @@ bool isNonZeroNumber(const SqlToken& t) {
     return ok && value != 0.0;
 }
 
-Tokens checkDivisors(Tokens tokens) {
-    for (qsizetype op = 0; op < tokens.size(); ++op) {
-        if (!isSymbol(tokens[op], "/"))
+// One pass from left to right, writing to a new list: a divisor's check opens before its first token and
+// closes where the divisor ends; divisions inside the divisor are checked on the way.
+Tokens checkDivisors(const Tokens& tokens) {
+    Tokens out;
+    out.reserve(tokens.size());
+    std::vector<qsizetype> divisorEnds; // where the open checks' divisors end, innermost last
+    for (qsizetype i = 0; i <= tokens.size(); ++i) {
+        for (; !divisorEnds.empty() && divisorEnds.back() == i; divisorEnds.pop_back())
+            out.push_back({SqlToken::Symbol, QStringLiteral(")")});
+        if (i == tokens.size())
+            break;
+        out.push_back(tokens[i]);
+        if (!isSymbol(tokens[i], "/"))
             continue;
-        const qsizetype first = nextSignificant(tokens, op + 1);
+        const qsizetype first = nextSignificant(tokens, i + 1);
         if (first < 0)
             continue;
         // A signed operand: the sign stays inside the check.
@@ -730,13 +740,14 @@ Tokens checkDivisors(Tokens tokens) {
         const qsizetype end = primaryEnd(tokens, primary);
         if (end < 0)
             continue; // not a shape we know: left as written
-        Tokens call{{SqlToken::Word, QLatin1String(kDivisorFunction)},
-                    {SqlToken::Symbol, QStringLiteral("(")}};
-        call += tokens.mid(first, end - first);
-        call.push_back({SqlToken::Symbol, QStringLiteral(")")});
-        tokens = tokens.mid(0, first) + call + tokens.mid(end);
+        for (qsizetype k = i + 1; k < first; ++k)
+            out.push_back(tokens[k]);
+        out.push_back({SqlToken::Word, QLatin1String(kDivisorFunction)});
+        out.push_back({SqlToken::Symbol, QStringLiteral("(")});
+        divisorEnds.push_back(end);
+        i = first - 1;
     }
-    return tokens;
+    return out;
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -291,6 +291,12 @@ const Case kCases[] = {
      {"select a * 1.0 / ctb_divisor(case when b = 0 then null else b end), a * 1.0 / ctb_divisor((select "
       "count(*) from t)), a * 1.0 / ctb_divisor(sum(v) over ()) from dual"},
      {}},
+    {"divisions inside a divisor are checked too",
+     "select a / (b / c), a / nvl(b / c, d / 0.5), a / - (b / (c / d)) from dual",
+     {"select a * 1.0 / ctb_divisor((b * 1.0 / ctb_divisor(c))), a * 1.0 / ctb_divisor(nvl(b * 1.0 / "
+      "ctb_divisor(c), d * 1.0 / 0.5)), a * 1.0 / ctb_divisor(- (b * 1.0 / ctb_divisor((c * 1.0 / "
+      "ctb_divisor(d))))) from dual"},
+     {}},
 };
 
 class Translation : public ::testing::TestWithParam<Case> {};
