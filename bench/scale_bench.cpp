@@ -8,7 +8,7 @@
 #include "db/query.h"
 #include "db/sqldialect.h"
 #include "demodata.h"
-#include "host/entrypoints.h"
+#include "host/attachedmodule.h"
 #include "host/reportforms.h"
 #include "hostsession.h"
 #include "statements/common/statementbatch.h"
@@ -170,23 +170,6 @@ void forgetKeptAnswers(QSqlDatabase& db) {
         throw ctb::Error(QStringLiteral("write to a temporary table failed"));
 }
 
-class AttachedModule {
-public:
-    explicit AttachedModule(QSqlDatabase& db) {
-        ctb::host::entry::Load();
-        ctb::host::entry::DBSync(0, reinterpret_cast<std::uintptr_t>(&db), 0);
-        const QString error = QString::fromUtf8(ctb::host::entry::LastErrorMessage());
-        if (!error.isEmpty())
-            throw ctb::Error(QStringLiteral("DBSync failed: %1").arg(error));
-    }
-    ~AttachedModule() {
-        ctb::host::entry::LibExit();
-        ctb::host::entry::Unload();
-    }
-    AttachedModule(const AttachedModule&) = delete;
-    AttachedModule& operator=(const AttachedModule&) = delete;
-};
-
 void benchForm(QSqlDatabase& db, const BenchForm& bench, const ctb::statements::BatchOptions& common,
                const QMap<QString, QString>& given, ScanTimes& scans, const QString& outDir) {
     if (!ctb::host::isReportFormRegistered(QLatin1String(bench.formClass))) {
@@ -320,7 +303,7 @@ int main(int argc, char** argv) {
             ctbhost::writeSessionRows(db, ctbhost::connectionParameters(session));
             ScanTimes scans(db);
             {
-                AttachedModule module(db);
+                ctb::host::AttachedModule module(db);
                 ctb::statements::BatchOptions common;
                 common.company = session.company;
                 for (const BenchForm& bench : kForms)

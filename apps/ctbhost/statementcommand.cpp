@@ -2,7 +2,7 @@
 
 #include "base/errors.h"
 #include "demodata.h"
-#include "host/entrypoints.h"
+#include "host/attachedmodule.h"
 #include "host/reportforms.h"
 #include "hostsession.h"
 #include "statements/common/statementbatch.h"
@@ -61,25 +61,6 @@ int badOptions(const QString& message) {
     return 2;
 }
 
-// The module in this process, for the length of a run: loaded, attached to the host's connection, and
-// finished again whatever happens.
-class AttachedModule {
-public:
-    explicit AttachedModule(QSqlDatabase& db) {
-        ctb::host::entry::Load();
-        ctb::host::entry::DBSync(0, reinterpret_cast<std::uintptr_t>(&db), 0);
-        const QString error = QString::fromUtf8(ctb::host::entry::LastErrorMessage());
-        if (!error.isEmpty())
-            throw ctb::Error(QStringLiteral("DBSync failed: %1").arg(error));
-    }
-    ~AttachedModule() {
-        ctb::host::entry::LibExit();
-        ctb::host::entry::Unload();
-    }
-    AttachedModule(const AttachedModule&) = delete;
-    AttachedModule& operator=(const AttachedModule&) = delete;
-};
-
 int runStatement(const StatementCommand& command, const QMap<QString, QString>& given) {
     const QString path = given.value(QStringLiteral("db"));
     if (!QFileInfo(path).isFile()) {
@@ -117,7 +98,7 @@ int runStatement(const StatementCommand& command, const QMap<QString, QString>& 
         setCurrentCompany(db, session.company);
         writeSessionRows(db, connectionParameters(session));
         {
-            AttachedModule module(db);
+            ctb::host::AttachedModule module(db);
             std::unique_ptr<QWidget> form(ctb::host::createReportForm(QLatin1String(command.formClass)));
             auto* statement = dynamic_cast<ctb::statements::BatchStatement*>(form.get());
             if (!statement)

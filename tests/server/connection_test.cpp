@@ -23,6 +23,15 @@ std::vector<sqlite3_stmt*> statementsWith(sqlite3* db, const std::string& part) 
     return found;
 }
 
+// How often the connection's statements whose text contains `part` ran: how often the routines read those
+// tables.
+int runsOfStatementsWith(sqlite3* db, const std::string& part) {
+    int runs = 0;
+    for (sqlite3_stmt* st : statementsWith(db, part))
+        runs += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_RUN, 0);
+    return runs;
+}
+
 int statementCount(sqlite3* db) {
     int n = 0;
     for (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr); st; st = sqlite3_next_stmt(db, st))
@@ -182,12 +191,7 @@ TEST(ConnectionTest, KeptUnitConversionsFollowTheTables) {
         "SELECT \"vorta_mat.pkg_conta_corrente_estoque.quantidade_convertida\"("
         "m.codigo_material, 3, 'SC') FROM \"vorta_mat.material\" m WHERE m.codigo_material = 7";
     // How often the routine looked the material and unit up in the tables.
-    const auto lookups = [&c] {
-        int runs = 0;
-        for (sqlite3_stmt* st : statementsWith(c.handle(), "conversao_unidade"))
-            runs += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_RUN, 0);
-        return runs;
-    };
+    const auto lookups = [&c] { return runsOfStatementsWith(c.handle(), "conversao_unidade"); };
     const struct {
         const char* step;
         const Connection* by;
@@ -300,12 +304,7 @@ TEST(ConnectionTest, KeptStockAnswersFollowTheMovements) {
                "FROM \"vorta_mat.almoxarifado\" al ORDER BY al.codigo_almoxarifado)";
     };
     // How often the routines walked the movements.
-    const auto walks = [&c] {
-        int runs = 0;
-        for (sqlite3_stmt* st : statementsWith(c.handle(), "movimento_estoque"))
-            runs += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_RUN, 0);
-        return runs;
-    };
+    const auto walks = [&c] { return runsOfStatementsWith(c.handle(), "movimento_estoque"); };
     // The average cost is 1600 / 150 kg after both entries (the exit leaves it as it is).
     const char* const asBefore = "4:80.0/853.33/8.0 8:50.0/533.33/5.0";
     const struct {
