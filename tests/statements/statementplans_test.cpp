@@ -102,8 +102,12 @@ TEST_F(PlanTest, LargeTablesAreReachedFromTheSmallSideOrReadInOnePass) {
         const char* title;
         const char* outerLoop; // how the source's outer loop starts
     } cases[] = {
-        // Stock, purchases and sales: the period's sales titles of the company, from the index on
-        // origin, company and issue date.
+        // Stock, purchases and sales: the supplier account's costs lead the purchases, each finding
+        // its title and note by key (with the account test inside another loop, every cost of the
+        // account would be read again for each item); the period's sales titles of the company come
+        // from the index on origin, company and issue date.
+        {":/statements/income/qr_relatorio.sql", 1, "COMPRAS",
+         "SEARCH ctp USING INDEX ix_vorta_fin.custo_titulo_pagar_emp (codigo_empenho=?)"},
         {":/statements/income/qr_relatorio.sql", 2, "VENDAS",
          "SEARCH t USING INDEX ix_vorta_fin.titulo_receber_origem_emissao (origem=? AND "
          "codigo_empresa=? AND "
@@ -116,6 +120,10 @@ TEST_F(PlanTest, LargeTablesAreReachedFromTheSmallSideOrReadInOnePass) {
          "SEARCH i USING INDEX ix_vorta_fin.instrucao_titulo_data"},
         {":/statements/income/qr_lucrobrutoatualizado.sql", 5, "ABATIMENTOS - ACORDO COMERCIAL",
          "SEARCH ic USING INTEGER PRIMARY KEY"}, // the one instruction type, then its instructions
+        // The company's titles lead their receipts of the period, read in the order they were written.
+        {":/statements/income/qr_lucrobrutoatualizado.sql", 6, "LIQUIDACOES - RECEBER",
+         "SEARCH t USING INDEX ix_vorta_fin.titulo_receber_origem_emissao (origem=? AND "
+         "codigo_empresa=?)"},
         {":/statements/income/qr_lucrobrutoatualizado.sql", 7, "OUTRAS RECEITAS",
          "SEARCH t USING INDEX ix_vorta_fin.titulo_receber_origem_emissao (origem=? AND "
          "codigo_empresa=? AND "
