@@ -368,13 +368,6 @@ void fnValorRessarcimento(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 // ---- stock ---------------------------------------------------------------------------------------
 
-// A whole-number argument, the only kind a stock answer is kept for.
-std::optional<int64_t> wholeArgument(sqlite3_value* v) {
-    if (sqlite3_value_type(v) != SQLITE_INTEGER)
-        return std::nullopt;
-    return sqlite3_value_int64(v);
-}
-
 // The result of a stock routine: the answer kept for `key` when there is one, else what `read` gives
 // (kept when there is a key). `read` returns nullopt after setting the function's error.
 template <typename Read>
@@ -402,11 +395,7 @@ void fnEstoqueAtualAlmoxarifado(sqlite3_context* ctx, int, sqlite3_value** argv)
     if (!date)
         return;
     const double end = dayEnd(*date);
-    const auto material = wholeArgument(argv[0]);
-    const auto warehouse = wholeArgument(argv[1]);
-    std::optional<StockKey> key;
-    if (material && warehouse)
-        key = StockKey{StockKey::WarehouseWeight, *material, *warehouse, 0, end};
+    const auto key = stockKey(StockKey::WarehouseWeight, argv[0], argv[1], nullptr, end);
     resultOfStock(ctx, key, [&]() -> std::optional<HeldValue> {
         Statement st(
             ctx,
@@ -485,11 +474,7 @@ void fnCustoMedio(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (!date)
         return;
     const double end = dayEnd(*date);
-    const auto material = wholeArgument(argv[0]);
-    const auto company = wholeArgument(argv[2]);
-    std::optional<StockKey> key;
-    if (material && company)
-        key = StockKey{StockKey::AverageCost, *material, 0, *company, end};
+    const auto key = stockKey(StockKey::AverageCost, argv[0], nullptr, argv[2], end);
     resultOfStock(ctx, key, [&] { return readAverageCost(ctx, argv[0], argv[2], end); });
 }
 

@@ -68,6 +68,20 @@ void HeldValue::result(sqlite3_context* ctx) const {
     }
 }
 
+std::optional<StockKey> stockKey(StockKey::Routine routine, sqlite3_value* material, sqlite3_value* warehouse,
+                                 sqlite3_value* company, double dayEnd) {
+    int64_t whole[3] = {0, 0, 0};
+    sqlite3_value* const given[3] = {material, warehouse, company};
+    for (int i = 0; i < 3; ++i) {
+        if (!given[i])
+            continue;
+        if (sqlite3_value_type(given[i]) != SQLITE_INTEGER)
+            return std::nullopt;
+        whole[i] = sqlite3_value_int64(given[i]);
+    }
+    return StockKey{routine, whole[0], whole[1], whole[2], dayEnd};
+}
+
 double dayStart(double jd) {
     return std::floor(jd - 0.5 + 1e-9) + 0.5;
 }

@@ -153,6 +153,11 @@ struct StockKey {
 };
 using StockMemo = KeptAnswers<StockKey, HeldValue, 16384>;
 
+// The key of a stock answer, when every argument given (not nullptr) is a whole number: only such
+// answers are kept. An argument the routine does not take is nullptr and counts as 0.
+std::optional<StockKey> stockKey(StockKey::Routine routine, sqlite3_value* material, sqlite3_value* warehouse,
+                                 sqlite3_value* company, double dayEnd);
+
 // The session of one connection: what Oracle keeps in package variables and session settings.
 struct Session {
     std::optional<double> currentCompany; // VORTA.PKG_VORTA.SET_EMPRESA / GET_EMPRESA

@@ -130,11 +130,7 @@ int xFilter(sqlite3_vtab_cursor* cur, int, const char*, int argc, sqlite3_value*
         return SQLITE_ERROR;
     }
     // A statement asks for the same warehouse, material and day more than once: the answer is kept.
-    std::optional<StockKey> key;
-    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_type(argv[1]) == SQLITE_INTEGER &&
-        sqlite3_value_type(argv[2]) == SQLITE_INTEGER)
-        key = StockKey{StockKey::WarehouseQuantity, sqlite3_value_int64(argv[2]),
-                       sqlite3_value_int64(argv[1]), sqlite3_value_int64(argv[0]), dayEnd(*date)};
+    const auto key = stockKey(StockKey::WarehouseQuantity, argv[2], argv[1], argv[0], dayEnd(*date));
     StockMemo& memo = t->session->stock;
     if (key) {
         if (const HeldValue* kept = memo.find(t->db, *key)) {
